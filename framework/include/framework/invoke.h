@@ -1,0 +1,108 @@
+// One command call from a page: its name, who made it, its arguments and its one-shot answer.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "framework/window.h"
+
+namespace framework {
+
+class App;
+
+// The answer to one call. It is sent at most once; a call dropped without an answer is rejected
+// when its last reference goes, so no page promise is left pending.
+class ReplyChannel {
+public:
+    virtual ~ReplyChannel() = default;
+    // Both return false when the call was answered already.
+    bool resolve(nlohmann::json value);
+    bool reject(std::string message);
+    bool answered() const;
+
+protected:
+    // Called once, on any thread; the implementation moves the answer to the page.
+    virtual void deliver(bool ok, std::string payload) = 0;
+    // Subclasses call this in their destructor path when the call was never answered.
+    void reject_if_unanswered(std::string_view why);
+
+private:
+    std::atomic<bool> done_{false};
+};
+
+using Payload = std::variant<nlohmann::json, std::vector<std::uint8_t>>;
+
+class Invoke {
+public:
+    Invoke(std::string command, std::optional<Window> caller, Payload args,
+           std::shared_ptr<ReplyChannel> reply, App* app);
+
+    const std::string& command() const { return command_; }
+    const Payload& args() const { return args_; }
+    App& app() const { return *app_; }
+
+    // The calling window; fails when the calling web view is not the single web view of a window.
+    std::expected<Window, std::string> window() const;
+    // The caller's web view label, if any.
+    std::optional<std::string> label() const;
+
+    // Argument decoding. Required keys fail when absent or null; optional keys give nullopt for
+    // absent and null. Unknown keys are ignored.
+    template <class T> std::expected<T, std::string> require(std::string_view key) const;
+    template <class T> std::expected<std::optional<T>, std::string> optional(std::string_view key) const;
+
+    void resolve(nlohmann::json value) const { reply_->resolve(std::move(value)); }
+    void reject(std::string message) const { reply_->reject(std::move(message)); }
+    const std::shared_ptr<ReplyChannel>& reply() const { return reply_; }
+
+private:
+    // Finds the key's value; errors carry the framework's argument texts.
+    std::expected<const nlohmann::json*, std::string> lookup(std::string_view key) const;
+    std::string wrap(std::string_view key, std::string_view why) const;
+
+    std::string command_;
+    std::optional<Window> caller_;
+    Payload args_;
+    std::shared_ptr<ReplyChannel> reply_;
+    App* app_;
+};
+
+template <class T> std::expected<T, std::string> Invoke::require(std::string_view key) const {
+    auto found = lookup(key);
+    if (!found)
+        return std::unexpected(found.error());
+    const nlohmann::json* v = *found;
+    if (!v || v->is_null())
+        return std::unexpected(
+            wrap(key, "command " + command_ + " missing required key " + std::string(key)));
+    try {
+        return v->get<T>();
+    } catch (const nlohmann::json::exception& e) {
+        return std::unexpected(wrap(key, e.what()));
+    }
+}
+
+template <class T>
+std::expected<std::optional<T>, std::string> Invoke::optional(std::string_view key) const {
+    auto found = lookup(key);
+    if (!found)
+        return std::unexpected(found.error());
+    const nlohmann::json* v = *found;
+    if (!v || v->is_null())
+        return std::optional<T>{};
+    try {
+        return std::optional<T>(v->get<T>());
+    } catch (const nlohmann::json::exception& e) {
+        return std::unexpected(wrap(key, e.what()));
+    }
+}
+
+} // namespace framework

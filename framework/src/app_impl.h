@@ -1,0 +1,66 @@
+// Internal state of the application; only framework sources include this.
+#pragma once
+
+#include <atomic>
+#include <gtk/gtk.h>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <typeindex>
+#include <webkit2/webkit2.h>
+
+#include "framework/app.h"
+#include "framework/gobject_ptr.h"
+
+namespace framework {
+
+struct WindowState {
+    std::string label;
+    AppImpl* app = nullptr;
+    // Touched on the main thread only. Null once the window is destroyed.
+    GtkWindow* gtk_window = nullptr;
+    WebKitWebView* webview = nullptr;
+    std::atomic<bool> open{true};
+    // Events this page asked to receive (main thread only).
+    std::set<std::string> listened_events;
+    // Hosts whose certificate we already accepted for this view, to stop reload loops.
+    std::set<std::string> tls_allowed_hosts;
+};
+
+struct AppImpl {
+    Context context;
+    InvokeHandler handler;
+    App handle{*this};
+
+    mutable std::mutex mutex; // guards windows, state, listeners
+    std::map<std::string, std::shared_ptr<WindowState>, std::less<>> windows;
+    std::map<std::type_index, std::shared_ptr<void>> state;
+    struct ListenerEntry {
+        std::string event;
+        App::Listener fn;
+    };
+    std::map<std::uint64_t, ListenerEntry> listeners;
+    std::uint64_t next_listener = 1;
+
+    std::unique_ptr<ThreadPool> tasks;
+    std::unique_ptr<ThreadPool> blocking;
+
+    GObjectPtr<WebKitWebContext> web_context;
+    GObjectPtr<GTlsCertificate> extra_ca;
+    GMainLoop* loop = nullptr;
+    std::atomic<int> exit_status{0};
+};
+
+// Pieces implemented in separate files.
+std::expected<void, std::string> init_web_context(AppImpl& app);
+std::expected<Window, std::string> build_window(AppImpl& app, WindowConfig config);
+void attach_bridge(AppImpl& app, const std::shared_ptr<WindowState>& state,
+                   WebKitUserContentManager* ucm);
+void attach_tls_trust(AppImpl& app, const std::shared_ptr<WindowState>& state);
+void deliver_event(WindowState& state, std::string_view event, const nlohmann::json& payload);
+
+inline constexpr const char* bridge_world = "shellbridge";
+inline constexpr const char* bridge_handler = "shellInvoke";
+
+} // namespace framework

@@ -1,0 +1,236 @@
+#include "framework/window.h"
+
+#include "app_impl.h"
+#include "framework/main_thread.h"
+
+namespace framework {
+
+namespace {
+
+const std::string closed_text = "the window is closed";
+
+void add_script(WebKitUserContentManager* ucm, const std::string& source, const char* world) {
+    WebKitUserScript* script =
+        world ? webkit_user_script_new_for_world(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                 WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world,
+                                                 nullptr, nullptr)
+              : webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr,
+                                       nullptr);
+    webkit_user_content_manager_add_script(ucm, script);
+    webkit_user_script_unref(script);
+}
+
+void on_destroy(GtkWidget*, gpointer data) {
+    auto* state = static_cast<WindowState*>(data);
+    state->open.store(false);
+    state->gtk_window = nullptr;
+    state->webview = nullptr;
+    AppImpl* app = state->app;
+    std::lock_guard lock(app->mutex);
+    auto it = app->windows.find(state->label);
+    if (it != app->windows.end() && it->second.get() == state)
+        app->windows.erase(it);
+}
+
+// Swallows file drops so the page does not navigate to a dropped file.
+gboolean on_drag_drop(GtkWidget*, GdkDragContext* ctx, gint, gint, guint time, gpointer) {
+    gtk_drag_finish(ctx, FALSE, FALSE, time);
+    return TRUE;
+}
+
+} // namespace
+
+std::expected<Window, std::string> build_window(AppImpl& app, WindowConfig config) {
+    if (config.label.empty())
+        return std::unexpected(std::string("a window needs a label"));
+    {
+        std::lock_guard lock(app.mutex);
+        if (app.windows.contains(config.label))
+            return std::unexpected("a window with the label `" + config.label + "` already exists");
+    }
+
+    auto state = std::make_shared<WindowState>();
+    state->label = config.label;
+    state->app = &app;
+
+    auto ucm = adopt(webkit_user_content_manager_new());
+    if (app.context.inject_page_api)
+        for (auto script : app.context.page_api_scripts)
+            add_script(ucm.get(), std::string(script), nullptr);
+    for (auto& script : config.init_scripts)
+        add_script(ucm.get(), script, nullptr);
+    attach_bridge(app, state, ucm.get());
+
+    auto* webview = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context",
+                                                 app.web_context.get(), "user-content-manager",
+                                                 ucm.get(), nullptr));
+    auto* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+    state->gtk_window = window;
+    state->webview = webview;
+
+    gtk_window_set_title(window, config.title.c_str());
+    gtk_window_set_default_size(window, config.inner_size.width, config.inner_size.height);
+    gtk_window_set_resizable(window, config.resizable);
+    gtk_window_set_decorated(window, config.decorations);
+    if (config.min_inner_size)
+        gtk_widget_set_size_request(GTK_WIDGET(webview), config.min_inner_size->width,
+                                    config.min_inner_size->height);
+    gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(webview));
+    if (config.drag_drop_handler)
+        g_signal_connect(webview, "drag-drop", G_CALLBACK(on_drag_drop), nullptr);
+
+    // The GTK window holds the state alive; signal handlers borrow it.
+    g_object_set_data_full(G_OBJECT(window), "framework-window-state",
+                           new std::shared_ptr<WindowState>(state), [](gpointer p) {
+                               delete static_cast<std::shared_ptr<WindowState>*>(p);
+                           });
+    g_signal_connect(window, "destroy", G_CALLBACK(on_destroy), state.get());
+    attach_tls_trust(app, state);
+
+    {
+        std::lock_guard lock(app.mutex);
+        app.windows.emplace(state->label, state);
+    }
+
+    if (config.maximized)
+        gtk_window_maximize(window);
+    gtk_widget_show(GTK_WIDGET(webview));
+    if (config.visible) {
+        if (config.focus)
+            gtk_window_present(window);
+        else {
+            gtk_window_set_focus_on_map(window, FALSE);
+            gtk_widget_show(GTK_WIDGET(window));
+        }
+    }
+
+    std::string url = std::holds_alternative<ExternalPage>(config.page)
+                          ? std::get<ExternalPage>(config.page).url
+                          : app_page_url(std::get<AppPage>(config.page).path);
+    webkit_web_view_load_uri(webview, url.c_str());
+    return Window(state);
+}
+
+Window::Window(std::shared_ptr<WindowState> state) : state_(std::move(state)) {}
+
+const std::string& Window::label() const { return state_->label; }
+bool Window::is_open() const { return state_->open.load(); }
+
+// Runs `f(GtkWindow*, WebKitWebView*)` on the main thread, failing when the window is gone.
+template <class F> auto Window::on_window(F&& f) const {
+    using R = std::invoke_result_t<F, GtkWindow*, WebKitWebView*>;
+    using Out = std::expected<R, std::string>;
+    auto result = run_on_main([state = state_, fn = std::forward<F>(f)]() mutable -> Out {
+        if (!state->gtk_window)
+            return std::unexpected(closed_text);
+        if constexpr (std::is_void_v<R>) {
+            fn(state->gtk_window, state->webview);
+            return {};
+        } else {
+            return fn(state->gtk_window, state->webview);
+        }
+    });
+    if (!result)
+        return Out(std::unexpected(result.error()));
+    return *result;
+}
+
+std::expected<std::string, std::string> Window::url() const {
+    return on_window([](GtkWindow*, WebKitWebView* v) {
+        const char* uri = webkit_web_view_get_uri(v);
+        return std::string(uri ? uri : "");
+    });
+}
+
+std::expected<void, std::string> Window::show() const {
+    return on_window([](GtkWindow* w, WebKitWebView*) {
+        if (gtk_widget_get_visible(GTK_WIDGET(w)))
+            return;
+        // Showing is not a focus request: the window must not take the keyboard from the user.
+        gboolean focus_on_map = gtk_window_get_focus_on_map(w);
+        gtk_window_set_focus_on_map(w, FALSE);
+        gtk_widget_show(GTK_WIDGET(w));
+        gtk_window_set_focus_on_map(w, focus_on_map);
+    });
+}
+std::expected<void, std::string> Window::hide() const {
+    return on_window([](GtkWindow* w, WebKitWebView*) { gtk_widget_hide(GTK_WIDGET(w)); });
+}
+std::expected<void, std::string> Window::focus() const {
+    return on_window([](GtkWindow* w, WebKitWebView*) { gtk_window_present(w); });
+}
+std::expected<void, std::string> Window::close() const {
+    return on_window([](GtkWindow* w, WebKitWebView*) { gtk_widget_destroy(GTK_WIDGET(w)); });
+}
+std::expected<void, std::string> Window::maximize() const {
+    return on_window([](GtkWindow* w, WebKitWebView*) { gtk_window_maximize(w); });
+}
+std::expected<void, std::string> Window::unmaximize() const {
+    return on_window([](GtkWindow* w, WebKitWebView*) { gtk_window_unmaximize(w); });
+}
+std::expected<bool, std::string> Window::is_maximized() const {
+    return on_window(
+        [](GtkWindow* w, WebKitWebView*) -> bool { return gtk_window_is_maximized(w); });
+}
+std::expected<bool, std::string> Window::is_fullscreen() const {
+    return on_window([](GtkWindow* w, WebKitWebView*) -> bool {
+        GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(w));
+        return gdk && (gdk_window_get_state(gdk) & GDK_WINDOW_STATE_FULLSCREEN);
+    });
+}
+std::expected<bool, std::string> Window::is_visible() const {
+    return on_window(
+        [](GtkWindow* w, WebKitWebView*) -> bool { return gtk_widget_get_visible(GTK_WIDGET(w)); });
+}
+std::expected<void, std::string> Window::set_fullscreen(bool on) const {
+    return on_window([on](GtkWindow* w, WebKitWebView*) {
+        if (on)
+            gtk_window_fullscreen(w);
+        else
+            gtk_window_unfullscreen(w);
+    });
+}
+std::expected<void, std::string> Window::set_decorations(bool on) const {
+    return on_window([on](GtkWindow* w, WebKitWebView*) { gtk_window_set_decorated(w, on); });
+}
+std::expected<bool, std::string> Window::is_decorated() const {
+    return on_window(
+        [](GtkWindow* w, WebKitWebView*) -> bool { return gtk_window_get_decorated(w); });
+}
+std::expected<void, std::string> Window::set_size(Size s) const {
+    return on_window([s](GtkWindow* w, WebKitWebView*) { gtk_window_resize(w, s.width, s.height); });
+}
+std::expected<Size, std::string> Window::inner_size() const {
+    return on_window([](GtkWindow*, WebKitWebView* v) {
+        GtkAllocation a;
+        gtk_widget_get_allocation(GTK_WIDGET(v), &a);
+        return Size{a.width, a.height};
+    });
+}
+std::expected<void, std::string> Window::set_title(std::string title) const {
+    return on_window([title = std::move(title)](GtkWindow* w, WebKitWebView*) {
+        gtk_window_set_title(w, title.c_str());
+    });
+}
+std::expected<std::string, std::string> Window::title() const {
+    return on_window([](GtkWindow* w, WebKitWebView*) {
+        const char* t = gtk_window_get_title(w);
+        return std::string(t ? t : "");
+    });
+}
+std::expected<int, std::string> Window::scale_factor() const {
+    return on_window(
+        [](GtkWindow* w, WebKitWebView*) { return gtk_widget_get_scale_factor(GTK_WIDGET(w)); });
+}
+std::expected<void, std::string> Window::navigate(std::string url) const {
+    return on_window([url = std::move(url)](GtkWindow*, WebKitWebView* v) {
+        webkit_web_view_load_uri(v, url.c_str());
+    });
+}
+std::expected<void, std::string>
+Window::with_webview(std::function<void(WebKitWebView*)> task) const {
+    return on_window([task = std::move(task)](GtkWindow*, WebKitWebView* v) { task(v); });
+}
+
+} // namespace framework

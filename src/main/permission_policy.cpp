@@ -1,0 +1,63 @@
+#include "permission_policy.h"
+
+#include <webkit2/webkit2.h>
+
+#include "weburl/url.h"
+
+namespace kelvo {
+
+std::optional<std::string> permission_host(std::string_view start_address) {
+    auto url = weburl::parse(start_address);
+    if (!url || !url->has_host())
+        return std::nullopt;
+    return url->hostname();
+}
+
+bool same_permission_host(const char* current_url, const std::optional<std::string>& host) {
+    if (!current_url)
+        return false;
+    auto url = weburl::parse(current_url);
+    if (!url || !url->has_host() || !host)
+        return false;
+    return url->hostname() == *host;
+}
+
+namespace {
+
+gboolean handle_permission_request(WebKitWebView* view, WebKitPermissionRequest* request,
+                                   gpointer data) {
+    const auto* host = static_cast<const std::optional<std::string>*>(data);
+    bool allow = false;
+    // Only the host of the top-level document counts, whichever frame asked.
+    if (same_permission_host(webkit_web_view_get_uri(view), *host)) {
+        GType type = G_OBJECT_TYPE(request);
+        allow = g_type_is_a(type, webkit_geolocation_permission_request_get_type()) ||
+                g_type_is_a(type, webkit_user_media_permission_request_get_type());
+    }
+    if (allow)
+        webkit_permission_request_allow(request);
+    else
+        webkit_permission_request_deny(request);
+    return TRUE;
+}
+
+} // namespace
+
+void install_permission_handler(WebKitWebView* view, std::optional<std::string> host) {
+    g_signal_connect_data(view, "permission-request", G_CALLBACK(handle_permission_request),
+                          new std::optional<std::string>(std::move(host)),
+                          [](gpointer p, GClosure*) {
+                              delete static_cast<std::optional<std::string>*>(p);
+                          },
+                          GConnectFlags(0));
+}
+
+void enable_media_settings(WebKitWebView* view) {
+    WebKitSettings* settings = webkit_web_view_get_settings(view);
+    if (!settings)
+        return;
+    webkit_settings_set_enable_webrtc(settings, TRUE);
+    webkit_settings_set_enable_media_stream(settings, TRUE);
+}
+
+} // namespace kelvo
