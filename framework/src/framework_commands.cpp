@@ -1,112 +1,85 @@
-// The framework's own commands. Queries about the application, its windows and web views answer
-// for real; image, menu, tray and resource commands have no place in this shell and say so.
+// The framework's own commands. Queries about the application, its windows and web views and the
+// path helpers answer for real; image, menu, tray and resource commands have no place in a shell
+// without menus or tray and say so.
 #include "framework_commands.h"
-
-#include <functional>
-#include <unordered_map>
 
 #include "framework/main_thread.h"
 
 namespace framework {
 namespace {
 
-using Handler = std::function<void(AppImpl&, const std::shared_ptr<WindowState>&, Invoke&)>;
+using Result = std::expected<nlohmann::json, std::string>;
 
-void answer(Invoke& call, std::expected<nlohmann::json, std::string> result) {
-    if (result)
-        call.resolve(std::move(*result));
-    else
-        call.reject(std::move(result.error()));
-}
-
-template <class T> std::expected<nlohmann::json, std::string> as_json(std::expected<T, std::string> r) {
-    if (!r)
-        return std::unexpected(r.error());
-    return nlohmann::json(*r);
-}
-
-void event_listen(AppImpl&, const std::shared_ptr<WindowState>& caller, Invoke& call) {
-    auto event = call.require<std::string>("event");
-    if (!event)
-        return call.reject(event.error());
-    auto state = caller;
-    auto name = *event;
-    auto ok = run_on_main([state, name] { state->listened_events.insert(name); });
-    answer(call, ok ? std::expected<nlohmann::json, std::string>(nullptr)
-                    : std::unexpected(ok.error()));
-}
-
-void event_unlisten(AppImpl&, const std::shared_ptr<WindowState>&, Invoke& call) {
-    auto event = call.require<std::string>("event");
-    if (!event)
-        return call.reject(event.error());
-    // Other listeners of the same page may still want the event; the page keeps its own list.
-    call.resolve(nullptr);
-}
-
-void event_emit(AppImpl& app, const std::shared_ptr<WindowState>&, Invoke& call) {
-    auto event = call.require<std::string>("event");
-    if (!event)
-        return call.reject(event.error());
-    auto payload = call.optional<nlohmann::json>("payload");
-    if (!payload)
-        return call.reject(payload.error());
-    app.handle.emit(*event, payload->value_or(nullptr));
-    call.resolve(nullptr);
-}
-
-void event_emit_to(AppImpl& app, const std::shared_ptr<WindowState>&, Invoke& call) {
-    auto target = call.require<std::string>("target");
-    if (!target)
-        return call.reject(target.error());
-    auto event = call.require<std::string>("event");
-    if (!event)
-        return call.reject(event.error());
-    auto payload = call.optional<nlohmann::json>("payload");
-    if (!payload)
-        return call.reject(payload.error());
-    if (auto w = app.handle.window(*target)) {
-        run_on_main_async([state = w->state(), name = *event, value = payload->value_or(nullptr)] {
-            deliver_event(*state, name, value);
-        });
+Result event_command(std::string_view name, AppImpl& app, const std::shared_ptr<WindowState>& caller,
+                     const Invoke& call) {
+    if (name == "listen" || name == "unlisten") {
+        auto event = call.require<std::string>("event");
+        if (!event)
+            return std::unexpected(event.error());
+        if (name == "listen") {
+            auto ok = run_on_main([caller, e = *event] { caller->listened_events.insert(e); });
+            if (!ok)
+                return std::unexpected(ok.error());
+        }
+        // Unlisten keeps the subscription: other handlers of the same page may still want the
+        // event, and the page API keeps its own list of handlers.
+        return nullptr;
     }
-    call.resolve(nullptr);
+    if (name == "emit" || name == "emit_to") {
+        std::optional<std::string> target;
+        if (name == "emit_to") {
+            auto t = call.require<std::string>("target");
+            if (!t)
+                return std::unexpected(t.error());
+            target = *t;
+        }
+        auto event = call.require<std::string>("event");
+        if (!event)
+            return std::unexpected(event.error());
+        auto payload = call.optional<nlohmann::json>("payload");
+        if (!payload)
+            return std::unexpected(payload.error());
+        nlohmann::json value = payload->value_or(nullptr);
+        if (!target) {
+            app.handle.emit(*event, value);
+        } else if (auto w = app.handle.window(*target)) {
+            run_on_main_async([state = w->state(), e = *event, value] { deliver_event(*state, e, value); });
+        }
+        return nullptr;
+    }
+    return std::unexpected("Command plugin:event|" + std::string(name) + " not found");
 }
 
-Handler window_query(std::function<std::expected<nlohmann::json, std::string>(const Window&)> q) {
-    return [q = std::move(q)](AppImpl&, const std::shared_ptr<WindowState>& caller, Invoke& call) {
-        answer(call, q(Window(caller)));
-    };
+Result app_command(std::string_view name, AppImpl& app) {
+    const Context& c = app.context;
+    if (name == "name")
+        return c.product_name;
+    if (name == "version")
+        return c.version;
+    if (name == "identifier")
+        return c.identifier;
+    if (name == "framework_version")
+        return std::string(framework_version);
+    if (name == "bundle_type")
+        return nullptr; // not installed from a bundle this framework made
+    if (name == "supports_multiple_windows")
+        return true;
+    if (name == "register_listener" || name == "remove_listener")
+        return nullptr; // no application-level events exist on this desktop
+    return std::unexpected("Command plugin:app|" + std::string(name) + " not supported");
 }
 
-const std::unordered_map<std::string_view, Handler>& table() {
-    static const std::unordered_map<std::string_view, Handler> t = {
-        {"event|listen", event_listen},
-        {"event|unlisten", event_unlisten},
-        {"event|emit", event_emit},
-        {"event|emit_to", event_emit_to},
-        {"app|name", [](AppImpl& a, auto&, Invoke& c) { c.resolve(a.context.product_name); }},
-        {"app|version", [](AppImpl& a, auto&, Invoke& c) { c.resolve(a.context.version); }},
-        {"app|identifier", [](AppImpl& a, auto&, Invoke& c) { c.resolve(a.context.identifier); }},
-        {"app|supports_multiple_windows", [](AppImpl&, auto&, Invoke& c) { c.resolve(true); }},
-        {"window|title", window_query([](const Window& w) { return as_json(w.title()); })},
-        {"window|is_maximized",
-         window_query([](const Window& w) { return as_json(w.is_maximized()); })},
-        {"window|is_fullscreen",
-         window_query([](const Window& w) { return as_json(w.is_fullscreen()); })},
-        {"window|is_decorated",
-         window_query([](const Window& w) { return as_json(w.is_decorated()); })},
-        {"window|is_visible", window_query([](const Window& w) { return as_json(w.is_visible()); })},
-        {"window|scale_factor",
-         window_query([](const Window& w) { return as_json(w.scale_factor()); })},
-        {"window|inner_size", window_query([](const Window& w) -> std::expected<nlohmann::json, std::string> {
-             auto s = w.inner_size();
-             if (!s)
-                 return std::unexpected(s.error());
-             return nlohmann::json{{"width", s->width}, {"height", s->height}};
-         })},
-    };
-    return t;
+// The window a window or web-view command is about: the "label" argument, or the caller.
+std::expected<std::shared_ptr<WindowState>, std::string>
+target_of(AppImpl& app, const std::shared_ptr<WindowState>& caller, const Invoke& call) {
+    auto label = call.optional<std::string>("label");
+    if (!label)
+        return std::unexpected(label.error());
+    if (!*label || **label == caller->label)
+        return caller;
+    if (auto w = app.handle.window(**label))
+        return w->state();
+    return std::unexpected("window not found: " + **label);
 }
 
 } // namespace
@@ -114,12 +87,34 @@ const std::unordered_map<std::string_view, Handler>& table() {
 void run_framework_command(AppImpl& app, const std::shared_ptr<WindowState>& caller, Invoke invoke) {
     std::string_view key = invoke.command();
     key.remove_prefix(std::string_view("plugin:").size());
-    auto it = table().find(key);
-    if (it == table().end()) {
-        invoke.reject("Command " + invoke.command() + " not supported");
-        return;
+    auto bar = key.find('|');
+    std::string_view group = key.substr(0, bar);
+    std::string_view name = bar == std::string_view::npos ? std::string_view() : key.substr(bar + 1);
+
+    Result result;
+    if (group == "event") {
+        result = event_command(name, app, caller, invoke);
+    } else if (group == "app") {
+        result = app_command(name, app);
+    } else if (group == "path") {
+        result = path_command(name, invoke);
+    } else if (group == "window" || group == "webview") {
+        auto target = target_of(app, caller, invoke);
+        if (!target)
+            result = std::unexpected(target.error());
+        else if (group == "window")
+            result = window_command(name, app, *target, invoke);
+        else
+            result = webview_command(name, app, *target);
+    } else if (group == "image" || group == "menu" || group == "tray" || group == "resources") {
+        result = std::unexpected("Command " + invoke.command() + " not supported");
+    } else {
+        result = std::unexpected("Command " + invoke.command() + " not found");
     }
-    it->second(app, caller, invoke);
+    if (result)
+        invoke.resolve(std::move(*result));
+    else
+        invoke.reject(std::move(result.error()));
 }
 
 } // namespace framework

@@ -1,5 +1,7 @@
 #include "panel_url.h"
 
+#include <algorithm>
+
 #include "kelvo/build_settings.h"
 #include "weburl/url.h"
 
@@ -29,6 +31,18 @@ std::string choose_start_address(const std::vector<std::string>& args, std::stri
 
 std::string choose_start_address(const std::vector<std::string>& args) {
     return choose_start_address(args, panel_url());
+}
+
+std::optional<SigninMode> find_signin_mode(const std::vector<std::string>& args) {
+    const bool signout = std::ranges::find(args, signout_switch) != args.end();
+    const bool state = std::ranges::find(args, signin_state_switch) != args.end();
+    if (state) {
+        return SigninMode::state;
+    }
+    if (signout) {
+        return SigninMode::signout;
+    }
+    return std::nullopt;
 }
 
 } // namespace kelvo

@@ -1,6 +1,7 @@
-// The built-in start address and the choice of a run's start address.
+// What the command line decides: a sign-in mode, or the start address of the windowed run.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,5 +22,18 @@ std::string choose_start_address(const std::vector<std::string>& args, std::stri
 
 // The same with panel_url().
 std::string choose_start_address(const std::vector<std::string>& args);
+
+inline constexpr std::string_view signout_switch = "--kelvo-signout";
+inline constexpr std::string_view signin_state_switch = "--kelvo-signin-state";
+
+enum class SigninMode {
+    state,   // report the shared sign-in and exit
+    signout, // end the shared sign-in and exit
+};
+
+// Scans the whole list, program name included. A switch counts only when an argument equals it
+// byte for byte: no prefix, no "=value", no case folding. The state query wins when both are
+// present. Nothing found: the windowed run.
+std::optional<SigninMode> find_signin_mode(const std::vector<std::string>& args);
 
 } // namespace kelvo

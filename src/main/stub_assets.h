@@ -5,17 +5,15 @@
 #include <string>
 #include <string_view>
 
-#include "framework/app.h"
-
 namespace kelvo {
 
 // Answers "/index.html" with the stub page, decoding the embedded brotli stream on every
 // request; every other key finds nothing.
-class StubAssets final : public framework::AssetProvider {
+class StubAssets {
 public:
     static constexpr std::string_view index_key = "/index.html";
 
-    std::optional<std::string> get(std::string_view key) const override;
+    std::optional<std::string> get(std::string_view key) const;
 };
 
 } // namespace kelvo

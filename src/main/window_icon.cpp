@@ -4,12 +4,9 @@
 
 namespace kelvo {
 
-framework::Image default_window_icon() {
-    return framework::Image{
-        .rgba = embedded::window_icon_rgba(),
-        .width = window_icon_size,
-        .height = window_icon_size,
-    };
+WindowIcon window_icon() {
+    constexpr int size = 32;
+    return WindowIcon{.rgba = embedded::window_icon_rgba(), .width = size, .height = size};
 }
 
 } // namespace kelvo

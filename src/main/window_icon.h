@@ -1,13 +1,17 @@
 // The icon every window carries unless it sets its own.
 #pragma once
 
-#include "framework/app.h"
+#include <span>
 
 namespace kelvo {
 
-inline constexpr int window_icon_size = 32;
+struct WindowIcon {
+    std::span<const unsigned char> rgba; // straight RGBA, rows top to bottom
+    int width = 0;
+    int height = 0;
+};
 
-// 32 x 32 straight RGBA, rows top to bottom; the pixels are the embedded constant, not a copy.
-framework::Image default_window_icon();
+// 32 x 32; the pixels are the embedded constant, not a copy.
+WindowIcon window_icon();
 
 } // namespace kelvo

@@ -57,6 +57,8 @@ struct Context {
     std::string extra_ca_file;
 };
 
+inline constexpr std::string_view framework_version = "0.1.0";
+
 // The URI scheme that serves the application's own pages.
 inline constexpr std::string_view app_scheme = "shellapp";
 std::string app_page_url(std::string_view path);

@@ -10,15 +10,16 @@
 namespace weburl {
 
 enum class ParseError {
-    invalid_url,       // the basic URL parser returned failure
-    invalid_host,      // host parsing failed (forbidden code point, bad IPv4/IPv6, IDNA)
-    invalid_utf8,      // the input bytes are not UTF-8
+    invalid_url,  // the basic URL parser returned failure
+    invalid_host, // host parsing failed (forbidden code point, bad IPv4/IPv6, IDNA)
+    invalid_utf8, // the input bytes are not UTF-8
 };
 
 std::string_view to_string(ParseError e);
 
 // A parsed URL record. Every getter returns the value the standard's API (the URL class) would
-// give, so `href()` is the serialisation and hosts are in their serialised (ASCII, lower-case) form.
+// give, so `href()` is the serialisation and hosts are in their serialised (ASCII, lower-case)
+// form.
 class Url {
 public:
     std::string href() const;
@@ -30,23 +31,34 @@ public:
     std::string host() const;     // host and, when set, ":" port
     std::string hostname() const; // serialised host, "" when null
     bool has_host() const { return host_.has_value(); }
-    std::string port() const;     // "" when null
+    std::string port() const; // "" when null
     std::optional<uint16_t> port_number() const { return port_; }
     std::string pathname() const;
-    std::string search() const;   // "" or "?" query
-    std::string hash() const;     // "" or "#" fragment
+    std::string search() const; // "" or "?" query
+    std::string hash() const;   // "" or "#" fragment
     bool has_opaque_path() const { return opaque_path_; }
+
+    // Views of the same components, for callers that compare without copying. The query and
+    // fragment views are without their "?" and "#", and null when the URL has none.
+    std::string_view username_view() const { return username_; }
+    std::string_view password_view() const { return password_; }
+    std::string_view hostname_view() const { return host_ ? std::string_view(*host_) : ""; }
+    std::string_view pathname_view() const { return path_; }
+    std::optional<std::string_view> query_view() const;
+    std::optional<std::string_view> fragment_view() const;
+    bool is_special() const; // http, https, ws, wss, ftp or file
 
     bool operator==(const Url&) const = default;
 
-    // Implementation detail made public so the parser in url.cpp can fill it.
+    // The record itself. Public for the library's own matchers; code outside weburl/ reads it
+    // through the getters and views above. Only the parser writes it.
     std::string scheme_;
     std::string username_;
     std::string password_;
     std::optional<std::string> host_; // serialised host
-    std::optional<uint16_t> port_;
+    std::optional<uint16_t> port_;    // null when absent or the scheme's default
     bool opaque_path_ = false;
-    std::string path_;                // serialised path (opaque path or "/a/b" form)
+    std::string path_; // the opaque path, or every segment written as "/" + segment
     std::optional<std::string> query_;
     std::optional<std::string> fragment_;
 };
