@@ -89,8 +89,13 @@ void dispatch(AppImpl& app, const std::shared_ptr<WindowState>& state, const std
     }
 
     if (app.context.authority) {
-        CallSite site{cmd, state->label, is_local_page(page_url), page_url};
-        if (!app.context.authority(site)) {
+        bool admitted = false;
+        if (is_local_page(page_url)) {
+            admitted = check(app.context.authority->grants, cmd, state->label, PageOrigin::local());
+        } else if (auto url = weburl::parse(page_url)) {
+            admitted = check(app.context.authority->grants, cmd, state->label, PageOrigin::remote(*url));
+        }
+        if (!admitted) {
             reply->reject("Command " + cmd + " not allowed by ACL");
             return;
         }

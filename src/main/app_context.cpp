@@ -2,6 +2,7 @@
 
 #include "framework_scripts.h"
 #include "kelvo/build_settings.h"
+#include "kelvo/generated_grants.h"
 #include "window_icon.h"
 
 namespace kelvo {
@@ -32,6 +33,11 @@ std::expected<AppContext, std::string> build_app_context(StubAssets assets) {
         return std::unexpected("bad package version: " + version.error());
     ctx.package = PackageDetails{"Kelvo-banking", *version, "Kelvo",
                                  "Kelvo desktop standalone \u2014 banking", "kelvo_banking"};
+
+    auto grants = framework::compile_grants(generated::grant_table());
+    if (!grants)
+        return std::unexpected(grants.error());
+    fw.authority = framework::CommandAuthority{generated::permission_manifests(), std::move(*grants)};
 
     auto icon = window_icon();
     fw.window_icon = framework::Image{icon.rgba, icon.width, icon.height};

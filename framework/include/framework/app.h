@@ -15,6 +15,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "framework/grants.h"
 #include "framework/invoke.h"
 #include "framework/thread_pool.h"
 #include "framework/window.h"
@@ -35,14 +36,11 @@ struct Image {
     int height = 0;
 };
 
-// Decides whether a page may call a command; installed by the application's context.
-struct CallSite {
-    std::string_view key;          // command key: the bare name, or "plugin:group|command"
-    std::string_view window_label; // label of the calling web view
-    bool local = false;            // the page is one of the application's own pages
-    std::string_view page_url;     // address of the calling top-level document
+// The permissions the grants were resolved from, kept beside them for inspection.
+struct CommandAuthority {
+    std::span<const RawManifest> manifests;
+    CompiledGrants grants;
 };
-using CommandCheck = std::function<bool(const CallSite&)>;
 
 struct Context {
     std::string product_name;
@@ -52,7 +50,9 @@ struct Context {
     std::optional<Image> window_icon;
     bool inject_page_api = true;
     std::vector<std::string_view> page_api_scripts;
-    CommandCheck authority; // empty: every call is admitted
+    // Every command call is checked against it before any handler runs; without one, every
+    // call is admitted (only programs that serve nothing but their own pages go without).
+    std::optional<CommandAuthority> authority;
     // PEM file of one more certificate authority to trust; empty trusts the system's only.
     std::string extra_ca_file;
 };
