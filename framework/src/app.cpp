@@ -45,6 +45,8 @@ std::expected<int, std::string> Builder::run(Context context) {
     auto impl = std::make_unique<AppImpl>();
     impl->context = std::move(context);
     impl->handler = std::move(handler_);
+    const char* trace = g_getenv("WEBSHELL_TRACE_LOADS");
+    impl->trace_loads = trace && std::string_view(trace) == "1";
     impl->tasks = std::make_unique<ThreadPool>("shell-task", 4);
     impl->blocking = std::make_unique<ThreadPool>("shell-blocking", 8);
     if (impl->context.window_icon)

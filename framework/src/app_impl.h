@@ -49,6 +49,8 @@ struct AppImpl {
     GObjectPtr<WebKitWebContext> web_context;
     GObjectPtr<GTlsCertificate> extra_ca;
     GMainLoop* loop = nullptr;
+    // WEBSHELL_TRACE_LOADS=1: one line on standard error per finished top-level load.
+    bool trace_loads = false;
     std::atomic<int> exit_status{0};
 };
 

@@ -1,5 +1,7 @@
 #include "framework/window.h"
 
+#include <cstdio>
+
 #include "app_impl.h"
 #include "framework/main_thread.h"
 
@@ -37,6 +39,14 @@ void on_destroy(GtkWidget*, gpointer data) {
 gboolean on_drag_drop(GtkWidget*, GdkDragContext* ctx, gint, gint, guint time, gpointer) {
     gtk_drag_finish(ctx, FALSE, FALSE, time);
     return TRUE;
+}
+
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+    if (event != WEBKIT_LOAD_FINISHED)
+        return;
+    auto* state = static_cast<WindowState*>(data);
+    const char* uri = webkit_web_view_get_uri(view);
+    std::fprintf(stderr, "webshell: %s loaded %s\n", state->label.c_str(), uri ? uri : "");
 }
 
 } // namespace
@@ -87,6 +97,8 @@ std::expected<Window, std::string> build_window(AppImpl& app, WindowConfig confi
                            });
     g_signal_connect(window, "destroy", G_CALLBACK(on_destroy), state.get());
     attach_tls_trust(app, state);
+    if (app.trace_loads)
+        g_signal_connect(webview, "load-changed", G_CALLBACK(on_load_changed), state.get());
 
     {
         std::lock_guard lock(app.mutex);
