@@ -4,12 +4,13 @@
 #include <string>
 #include <string_view>
 
+#include "url/unicode_trim.h"
+
 namespace kelvo {
 
 bool is_valid_utf8(std::string_view text);
 
-// Strips White_Space code points at both ends; bytes that are not UTF-8 stop the trimming.
-std::string_view trim_unicode_space(std::string_view text);
+using signin::trim_unicode_space;
 
 // Full Unicode lower-casing with the root locale (so "İ" becomes "i̇", not a Turkish "i").
 // The input must be valid UTF-8.

@@ -1,42 +1,13 @@
 #include "url/persian_tag.h"
 
+#include "url/unicode_trim.h"
+
 #include <algorithm>
 #include <array>
-#include <cstdint>
 #include <string>
-
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
 
 namespace kelvo::signin {
 namespace {
-
-// Bytes that are not UTF-8 count as non-space, so trimming stops at them.
-std::string_view trim_unicode_space(std::string_view text) {
-    const auto* s = reinterpret_cast<const uint8_t*>(text.data());
-    const auto length = static_cast<int32_t>(text.size());
-    int32_t begin = 0;
-    while (begin < length) {
-        int32_t next = begin;
-        UChar32 c = 0;
-        U8_NEXT(s, next, length, c);
-        if (c < 0 || !u_isUWhiteSpace(c)) {
-            break;
-        }
-        begin = next;
-    }
-    int32_t end = length;
-    while (end > begin) {
-        int32_t previous = end;
-        UChar32 c = 0;
-        U8_PREV(s, begin, previous, c);
-        if (c < 0 || !u_isUWhiteSpace(c)) {
-            break;
-        }
-        end = previous;
-    }
-    return text.substr(static_cast<size_t>(begin), static_cast<size_t>(end - begin));
-}
 
 char ascii_lower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
