@@ -4,36 +4,12 @@
 #include "host_ipv6.h"
 #include "idna.h"
 #include "percent_encode.h"
+#include "url_chars.h"
 #include "utf8.h"
 #include "weburl/url.h"
 
 namespace weburl::detail {
 namespace {
-
-bool is_forbidden_host_code_point(unsigned char c) {
-    switch (c) {
-    case 0x00:
-    case '\t':
-    case '\n':
-    case '\r':
-    case ' ':
-    case '#':
-    case '/':
-    case ':':
-    case '<':
-    case '>':
-    case '?':
-    case '@':
-    case '[':
-    case '\\':
-    case ']':
-    case '^':
-    case '|':
-        return true;
-    default:
-        return false;
-    }
-}
 
 std::optional<std::string> parse_opaque_host(std::string_view input) {
     for (char ch : input) {

@@ -32,30 +32,6 @@ constexpr uint32_t kIgnoredErrors = UIDNA_ERROR_EMPTY_LABEL | UIDNA_ERROR_LABEL_
                                     UIDNA_ERROR_DOMAIN_NAME_TOO_LONG | UIDNA_ERROR_LEADING_HYPHEN |
                                     UIDNA_ERROR_TRAILING_HYPHEN | UIDNA_ERROR_HYPHEN_3_4;
 
-bool is_forbidden_domain_code_point(unsigned char c) {
-    if (c <= 0x20 || c >= 0x7F) {
-        return true; // C0 controls, space, DEL, and anything ToASCII should never have left
-    }
-    switch (c) {
-    case '#':
-    case '%':
-    case '/':
-    case ':':
-    case '<':
-    case '>':
-    case '?':
-    case '@':
-    case '[':
-    case '\\':
-    case ']':
-    case '^':
-    case '|':
-        return true;
-    default:
-        return false;
-    }
-}
-
 // An all-ASCII domain is only lower-cased: its "xn--" labels are kept as they are, even when
 // they do not decode, as browsers do and as the web-platform tests expect ("xn--",
 // "xn--pokxncvks"). Under UTS #46 with these options every other ASCII label maps to its lower-case

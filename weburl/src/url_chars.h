@@ -28,6 +28,38 @@ constexpr char ascii_lower(char c) {
 
 bool ascii_iequals(std::string_view a, std::string_view b);
 
+// The standard's forbidden host code points (ASCII only; the parser checks bytes).
+constexpr bool is_forbidden_host_code_point(unsigned char c) {
+    switch (c) {
+    case 0x00:
+    case '\t':
+    case '\n':
+    case '\r':
+    case ' ':
+    case '#':
+    case '/':
+    case ':':
+    case '<':
+    case '>':
+    case '?':
+    case '@':
+    case '[':
+    case '\\':
+    case ']':
+    case '^':
+    case '|':
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Forbidden domain code points: the host ones, C0 controls, "%" and DEL; for a domain that has
+// been through ToASCII, anything outside ASCII is refused as well.
+constexpr bool is_forbidden_domain_code_point(unsigned char c) {
+    return c <= 0x20 || c >= 0x7F || c == '%' || is_forbidden_host_code_point(c);
+}
+
 enum class SchemeKind : uint8_t { not_special, http, https, ws, wss, ftp, file };
 
 SchemeKind scheme_kind(std::string_view scheme);
