@@ -60,7 +60,8 @@ std::expected<int, std::string> Builder::run(Context context) {
     }
 
     impl->loop = g_main_loop_new(nullptr, FALSE);
-    g_main_loop_run(impl->loop);
+    if (!impl->exit_requested.load())
+        g_main_loop_run(impl->loop);
     stop_main_queue();
     impl->tasks->shutdown();
     impl->blocking->shutdown();
@@ -147,6 +148,7 @@ void App::unlisten(std::uint64_t id) {
 
 void App::exit(int status) {
     impl_.exit_status.store(status);
+    impl_.exit_requested.store(true);
     auto* impl = &impl_;
     run_on_main_async([impl] {
         if (impl->loop)

@@ -52,6 +52,8 @@ struct AppImpl {
     // WEBSHELL_TRACE_LOADS=1: one line on standard error per finished top-level load.
     bool trace_loads = false;
     std::atomic<int> exit_status{0};
+    // Set by exit(); an exit asked for before the loop runs ends the loop as soon as it starts.
+    std::atomic<bool> exit_requested{false};
 };
 
 // Pieces implemented in separate files.
