@@ -1,0 +1,160 @@
+// Cost of matching a command name in the dispatcher, and proof that matching allocates nothing:
+// every global operator new of the process is counted around the timed loops.
+//
+//   dispatch_match_bench [lookups per name]
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "dispatcher.h"
+
+namespace {
+// The one process-wide counter a replaced operator new can reach.
+std::atomic<unsigned long> allocations{0};
+} // namespace
+
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
+    return operator new(size, tag);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+// Every command the shell answers itself.
+const char* const known[] = {
+    "tts_stop",
+    "tts_speak",
+    "tts_available",
+    "kelvo_app_ready",
+    "kelvo_gate_open",
+    "kelvo_gate_show",
+    "kelvo_window_ctl",
+    "kelvo_open_window",
+    "kelvo_signin_mint",
+    "kelvo_signin_share",
+    "kelvo_signin_state",
+    "kelvo_update_begin",
+    "kelvo_update_chunk",
+    "kelvo_signin_forget",
+    "kelvo_update_install",
+    "kelvo_open_app_window",
+    "kelvo_signin_forget_here",
+};
+
+// Names it must leave to the framework: near misses of every kind and names of other programs.
+const char* const misses[] = {
+    "",
+    "kelvo_app_read",
+    "kelvo_app_readyy",
+    "Kelvo_app_ready",
+    "KELVO_APP_READY",
+    "kelvo_gate_opem",
+    "tts_speak ",
+    " tts_stop",
+    "rilo_devtools",
+    "rilo_private_window",
+    "rilo_set_options",
+    "plugin:window|title",
+    "kelvo_signin_forget_there",
+    "kelvo_signin_forget_here_and_now_and_then",
+};
+
+struct Name {
+    std::string text; // owned here, so lookups see a view of storage that is not a literal
+    bool expected;
+};
+
+// Keeps the compiler from dropping a result it can see is unused.
+inline void keep(const void* p) {
+    asm volatile("" : : "g"(p) : "memory");
+}
+
+struct Result {
+    double ns_per_lookup;
+    unsigned long allocations;
+    bool correct;
+};
+
+Result measure(const Name& name, long lookups) {
+    const std::string_view view = name.text;
+    const kelvo::CommandEntry* found = kelvo::find_command(view);
+    const bool correct = (found != nullptr) == name.expected && (!found || found->name == view);
+    for (long i = 0; i < lookups / 10; ++i) // warm-up
+        keep(kelvo::find_command(view));
+    const unsigned long before = allocations.load();
+    const auto start = std::chrono::steady_clock::now();
+    for (long i = 0; i < lookups; ++i)
+        keep(kelvo::find_command(view));
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    const unsigned long allocated = allocations.load() - before;
+    const double ns = std::chrono::duration<double, std::nano>(elapsed).count();
+    return {ns / static_cast<double>(lookups), allocated, correct};
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const long lookups = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 2'000'000;
+    if (lookups < 10) {
+        std::fprintf(stderr, "usage: dispatch_match_bench [lookups per name, at least 10]\n");
+        return 2;
+    }
+    std::vector<Name> names;
+    for (const char* n : known)
+        names.push_back({n, true});
+    for (const char* n : misses)
+        names.push_back({n, false});
+
+    std::printf("%-44s %6s %10s %12s\n", "name", "found", "ns/lookup", "allocations");
+    int failures = 0;
+    double hit_ns = 0;
+    double miss_ns = 0;
+    for (const Name& name : names) {
+        const Result r = measure(name, lookups);
+        const std::string shown = "\"" + name.text + "\"";
+        std::printf("%-44s %6s %10.2f %12lu%s\n", shown.c_str(), name.expected ? "yes" : "no",
+                    r.ns_per_lookup, r.allocations, r.correct ? "" : "   WRONG ANSWER");
+        (name.expected ? hit_ns : miss_ns) += r.ns_per_lookup;
+        if (!r.correct || r.allocations != 0)
+            ++failures;
+    }
+    std::printf(
+        "\nmean over the %zu commands: %.2f ns/lookup; over the %zu misses: %.2f ns/lookup\n",
+        std::size(known), hit_ns / static_cast<double>(std::size(known)), std::size(misses),
+        miss_ns / static_cast<double>(std::size(misses)));
+    if (failures) {
+        std::printf("%d name(s) matched wrongly or allocated\n", failures);
+        return 1;
+    }
+    std::printf("zero allocations in %ld lookups of each of %zu names\n", lookups, names.size());
+    return 0;
+}
