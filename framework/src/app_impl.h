@@ -24,8 +24,10 @@ struct WindowState {
     std::atomic<bool> open{true};
     // Events this page asked to receive (main thread only).
     std::set<std::string> listened_events;
-    // Hosts whose certificate we already accepted for this view, to stop reload loops.
+    // Hosts whose certificate we already accepted for this view, and how often a load was
+    // retried for each since, to stop reload loops.
     std::set<std::string> tls_allowed_hosts;
+    std::map<std::string, int> tls_retries;
 };
 
 struct AppImpl {

@@ -10,6 +10,23 @@ namespace {
 
 using Result = std::expected<nlohmann::json, std::string>;
 
+void forget_subscriptions_on_commit(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+    if (event == WEBKIT_LOAD_COMMITTED)
+        static_cast<WindowState*>(data)->listened_events.clear();
+}
+
+// A subscription belongs to the document that made it. The next document in the window may be
+// anyone's page, one the grants would never let listen, so it starts with none.
+void subscribe(WindowState& state, const std::string& event) {
+    static constexpr const char* watched = "framework-subscriptions-per-document";
+    if (state.webview && !g_object_get_data(G_OBJECT(state.webview), watched)) {
+        g_object_set_data(G_OBJECT(state.webview), watched, GINT_TO_POINTER(1));
+        g_signal_connect(state.webview, "load-changed", G_CALLBACK(forget_subscriptions_on_commit),
+                         &state);
+    }
+    state.listened_events.insert(event);
+}
+
 Result event_command(std::string_view name, AppImpl& app, const std::shared_ptr<WindowState>& caller,
                      const Invoke& call) {
     if (name == "listen" || name == "unlisten") {
@@ -17,7 +34,7 @@ Result event_command(std::string_view name, AppImpl& app, const std::shared_ptr<
         if (!event)
             return std::unexpected(event.error());
         if (name == "listen") {
-            auto ok = run_on_main([caller, e = *event] { caller->listened_events.insert(e); });
+            auto ok = run_on_main([caller, e = *event] { subscribe(*caller, e); });
             if (!ok)
                 return std::unexpected(ok.error());
         }

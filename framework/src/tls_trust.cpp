@@ -6,6 +6,8 @@
 namespace framework {
 namespace {
 
+constexpr int max_tls_retries = 3;
+
 bool verified_for(GTlsCertificate* cert, GTlsCertificate* ca, const char* host) {
     auto identity = adopt(g_network_address_new(host, 443));
     GTlsCertificateFlags flags =
@@ -24,10 +26,17 @@ gboolean on_tls_error(WebKitWebView* view, gchar* failing_uri, GTlsCertificate* 
         return FALSE;
     std::string host = g_uri_get_host(uri) ? g_uri_get_host(uri) : "";
     g_uri_unref(uri);
-    if (host.empty() || state->tls_allowed_hosts.contains(host))
+    if (host.empty() || !verified_for(cert, app->extra_ca.get(), host.c_str()))
         return FALSE;
-    if (!verified_for(cert, app->extra_ca.get(), host.c_str()))
-        return FALSE;
+    if (state->tls_allowed_hosts.contains(host)) {
+        // The engine applies an allowance on its own time, so the first retry can still meet
+        // the old verdict. A few more tries settle that; a certificate that keeps failing
+        // after them fails the load, which also ends any reload loop.
+        if (++state->tls_retries[host] > max_tls_retries)
+            return FALSE;
+        webkit_web_view_load_uri(view, failing_uri);
+        return TRUE;
+    }
 
     WebKitWebContext* ctx = webkit_web_view_get_context(view);
     webkit_web_context_allow_tls_certificate_for_host(ctx, cert, host.c_str());

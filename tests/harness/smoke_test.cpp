@@ -15,6 +15,7 @@
 #include <memory>
 #include <set>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -39,18 +40,19 @@ size_t append(char* data, size_t size, size_t count, void* out) {
     return size * count;
 }
 
-// An HTTPS request from this process, which is not preloaded with nss_wrapper: the host is
-// pinned to the stand-in's address instead.
+// An HTTPS (or `scheme`) request from this process, which is not preloaded with nss_wrapper: the
+// host is pinned to the stand-in's address instead.
 HttpReply request(const std::string& address, int port, const std::string& method,
                   const std::string& host, const std::string& path, const std::string& body = "",
-                  std::vector<std::string> headers = {}, long timeout_ms = 20000) {
+                  std::vector<std::string> headers = {}, long timeout_ms = 20000,
+                  const std::string& scheme = "https") {
     std::unique_ptr<CURL, CurlCleanup> curl(curl_easy_init());
     std::unique_ptr<curl_slist, SlistFree> resolve(
         curl_slist_append(nullptr, (host + ":" + std::to_string(port) + ":" + address).c_str()));
     std::unique_ptr<curl_slist, SlistFree> header_list;
     for (const auto& h : headers)
         header_list.reset(curl_slist_append(header_list.release(), h.c_str()));
-    const std::string url = "https://" + host + ":" + std::to_string(port) + path;
+    const std::string url = scheme + "://" + host + ":" + std::to_string(port) + path;
     HttpReply reply;
     curl_easy_setopt(curl.get(), CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl.get(), CURLOPT_RESOLVE, resolve.get());
@@ -229,6 +231,52 @@ TEST_F(StandinTest, HandlersOfTheTestComeFirst) {
     EXPECT_EQ(reply.body, "app.kelvo.test");
 }
 
+TEST(FurtherListenersTest, ServeTheSameRoutesOverHttpAndHttpsOnTheSameAddress) {
+    harness::PlatformOptions options;
+    options.also_listen = {{.port = 0, .tls = false}, {.port = 0, .tls = true}};
+    auto started = harness::TestPlatform::start(std::move(options));
+    ASSERT_TRUE(started) << started.error();
+    auto& platform = **started;
+    const auto& extra = platform.server().also_listening();
+    ASSERT_EQ(extra.size(), 2u);
+    EXPECT_FALSE(extra[0].tls);
+    EXPECT_TRUE(extra[1].tls);
+    for (const auto& l : extra)
+        EXPECT_GT(l.port, 0);
+
+    auto plain = request(platform.address(), extra[0].port, "GET", "app.kelvo.test", "/app/banking",
+                         "", {}, 20000, "http");
+    EXPECT_EQ(plain.status, 200);
+    EXPECT_NE(plain.body.find("Stand-in banking panel"), std::string::npos);
+    // Plain HTTP on the TLS port is no HTTP at all.
+    EXPECT_NE(request(platform.address(), extra[1].port, "GET", "app.kelvo.test", "/app/banking",
+                      "", {}, 5000, "http")
+                  .status,
+              200);
+    EXPECT_EQ(request(platform.address(), extra[1].port, "POST", "play.kelvo.test",
+                      "/__results/more", "{}")
+                  .status,
+              204);
+    EXPECT_EQ(request(platform.address(), extra[0].port, "POST", "play.kelvo.test",
+                      "/__results/more", "{}", {}, 20000, "http")
+                  .status,
+              204);
+    EXPECT_EQ(platform.server().results().get("more").size(), 2u);
+}
+
+TEST(FurtherListenersTest, APortThatIsTakenFailsTheStart) {
+    auto first = harness::TestPlatform::start();
+    ASSERT_TRUE(first) << first.error();
+    harness::PlatformOptions options;
+    options.bind_address = (*first)->address();
+    options.port = 0;
+    options.also_listen = {{.port = 443, .tls = false}};
+    auto second = harness::TestPlatform::start(std::move(options));
+    ASSERT_FALSE(second);
+    EXPECT_NE(second.error().find(":443: Address already in use"), std::string::npos)
+        << second.error();
+}
+
 TEST(ChildProcessTest, CapturesBothStreamsAndTheExitCode) {
     auto dir = harness::TempDir::make("kelvo-smoke-");
     ASSERT_TRUE(dir);
@@ -262,10 +310,18 @@ TEST(ChildProcessTest, StopEndsAChildThatIgnoresTermAndEverythingItStarted) {
 
     auto status = child->stop(200ms);
     EXPECT_EQ(status, (harness::ExitStatus{.exited = false, .signal = SIGKILL}));
-    // The grandchild is gone, or at most a zombie waiting for its new parent to reap it.
-    std::ifstream stat("/proc/" + std::to_string(grandchild) + "/stat");
-    std::string pid, name, state;
-    if (stat >> pid >> name >> state) {
+    // The grandchild is gone, or at most a zombie waiting for its new parent to reap it. The
+    // kill reaches it on the kernel's time, so it may still be seen running for a moment.
+    std::string state;
+    for (int i = 0; i < 500; ++i) {
+        state.clear();
+        std::ifstream stat("/proc/" + std::to_string(grandchild) + "/stat");
+        std::string pid, name;
+        if (!(stat >> pid >> name >> state) || state == "Z")
+            break;
+        std::this_thread::sleep_for(10ms);
+    }
+    if (!state.empty()) {
         EXPECT_EQ(state, "Z");
     }
 }
@@ -297,7 +353,8 @@ TEST(ShellRunTest, EachRunGetsAHomeOfItsOwnAndThePlatformsResolver) {
         EXPECT_EQ(run->stdout_text(),
                   home + "|" + home + "/.local/share|" + run->runtime_dir().string() + "|" +
                       run->tmp_dir().string() + "|" + (*platform)->hosts_file().string() + "|" +
-                      harness::nss_wrapper_library().string() + "|" + (display ? display : "none") +
+                      harness::nss_wrapper_library().string() + ":" +
+                      harness::nss_warmup_library().string() + "|" + (display ? display : "none") +
                       "|given\n");
         lines.push_back(run->stdout_text());
     }

@@ -22,6 +22,9 @@ std::filesystem::path fixtures_dir() {
 std::filesystem::path nss_wrapper_library() {
     return KELVO_HARNESS_NSS_WRAPPER;
 }
+std::filesystem::path nss_warmup_library() {
+    return KELVO_HARNESS_NSS_WARMUP;
+}
 std::filesystem::path standin_binary() {
     return KELVO_HARNESS_STANDIN_BINARY;
 }

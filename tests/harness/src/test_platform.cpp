@@ -23,6 +23,7 @@ TestPlatform::start(PlatformOptions options) {
         .key_file = options.key_file.empty() ? server_key() : options.key_file,
         .fixtures_dir = options.fixtures_dir.empty() ? fixtures_dir() : options.fixtures_dir,
         .log_requests = options.log_requests,
+        .also_listen = options.also_listen,
     });
     if (!started)
         return std::unexpected("stand-in platform: " + started.error());
@@ -46,7 +47,7 @@ std::string TestPlatform::url(std::string_view host, std::string_view path) cons
 }
 
 Environment TestPlatform::child_environment() const {
-    std::string preload = nss_wrapper_library().string();
+    std::string preload = nss_wrapper_library().string() + ":" + nss_warmup_library().string();
     if (const char* existing = std::getenv("LD_PRELOAD"); existing && *existing)
         preload += std::string(":") + existing;
     // A sanitized build would refuse to start with a library preloaded ahead of its runtime.

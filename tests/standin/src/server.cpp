@@ -91,13 +91,53 @@ void listener_socket_options(socket_t fd) {
     ::fcntl(fd, F_SETFD, FD_CLOEXEC);
 }
 
+// One bound socket with the thread that runs its accept loop.
+struct Listening {
+    std::unique_ptr<httplib::Server> http;
+    std::thread thread;
+    std::atomic<bool> done{false};
+
+    // Runs the accept loop; returns once connections are accepted (false: it ended at once).
+    bool run();
+    void stop();
+};
+
+bool Listening::run() {
+    done = false;
+    thread = std::thread([this] {
+        // A client that gives up on a held-back reply closes its end; writing to it must fail
+        // with EPIPE rather than end the process. The worker threads inherit this mask.
+        sigset_t pipe;
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+        http->listen_after_bind();
+        done = true;
+    });
+    // stop() before the accept loop runs would go unnoticed by the library, so wait for it.
+    while (!http->is_running() && !done)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (http->is_running())
+        return true;
+    thread.join();
+    return false;
+}
+
+void Listening::stop() {
+    if (http)
+        http->stop();
+    if (thread.joinable())
+        thread.join();
+    http.reset();
+}
+
 } // namespace
 
 struct Server::Impl {
     ServerOptions options;
-    std::unique_ptr<httplib::SSLServer> http;
-    std::thread listener;
-    std::atomic<bool> listener_done{false};
+    Listening main;
+    std::vector<std::unique_ptr<Listening>> extras;
+    std::vector<Listener> extras_bound;
     std::string address;
     int port = 0;
 
@@ -125,7 +165,10 @@ struct Server::Impl {
     Reply results_endpoint(const Request& request, const std::string& key);
     Reply fixture(const std::string& relative);
     void send(const Request& request, Reply reply, httplib::Response& res);
-    void configure();
+    void configure(httplib::Server& http, const char* scheme);
+    std::unique_ptr<httplib::Server> make_server(bool tls, std::string& failure);
+    std::expected<void, std::string> start_extras();
+    void stop_all();
 };
 
 Reply Server::Impl::answer(const Request& request) {
@@ -241,30 +284,84 @@ void Server::Impl::send(const Request& request, Reply reply, httplib::Response& 
         });
 }
 
-void Server::Impl::configure() {
-    http->set_socket_options(listener_socket_options);
-    http->new_task_queue = [] { return new httplib::ThreadPool(worker_threads); };
+void Server::Impl::configure(httplib::Server& http, const char* scheme) {
+    http.set_socket_options(listener_socket_options);
+    http.new_task_queue = [] { return new httplib::ThreadPool(worker_threads); };
     // Short enough that stopping never waits long on an idle kept-alive connection.
-    http->set_keep_alive_timeout(2);
-    http->set_keep_alive_max_count(1000);
+    http.set_keep_alive_timeout(2);
+    http.set_keep_alive_max_count(1000);
 
     auto handle = [this](const httplib::Request& req, httplib::Response& res) {
         Request request = to_request(req);
         requests.record(request);
         send(request, answer(request), res);
     };
-    http->Get(".*", handle);
-    http->Post(".*", handle);
-    http->Put(".*", handle);
-    http->Patch(".*", handle);
-    http->Delete(".*", handle);
-    http->Options(".*", handle);
+    http.Get(".*", handle);
+    http.Post(".*", handle);
+    http.Put(".*", handle);
+    http.Patch(".*", handle);
+    http.Delete(".*", handle);
+    http.Options(".*", handle);
 
     if (options.log_requests)
-        http->set_logger([](const httplib::Request& req, const httplib::Response& res) {
-            std::fprintf(stderr, "standin: %s https://%s%s -> %d\n", req.method.c_str(),
+        http.set_logger([scheme](const httplib::Request& req, const httplib::Response& res) {
+            std::fprintf(stderr, "standin: %s %s://%s%s -> %d\n", req.method.c_str(), scheme,
                          req.get_header_value("Host").c_str(), req.target.c_str(), res.status);
         });
+}
+
+std::unique_ptr<httplib::Server> Server::Impl::make_server(bool tls, std::string& failure) {
+    if (!tls) {
+        auto http = std::make_unique<httplib::Server>();
+        configure(*http, "http");
+        return http;
+    }
+    auto http =
+        std::make_unique<httplib::SSLServer>(options.cert_file.c_str(), options.key_file.c_str());
+    if (!http->is_valid()) {
+        failure = "cannot load the certificate " + options.cert_file.string() + " or its key " +
+                  options.key_file.string();
+        return nullptr;
+    }
+    configure(*http, "https");
+    return http;
+}
+
+// The further listeners share the main listener's address, so they are bound only once that
+// address is settled.
+std::expected<void, std::string> Server::Impl::start_extras() {
+    for (const Listener& wanted : options.also_listen) {
+        std::string failure;
+        auto& extra = extras.emplace_back(std::make_unique<Listening>());
+        extra->http = make_server(wanted.tls, failure);
+        if (!extra->http)
+            return std::unexpected(failure);
+        int bound = wanted.port;
+        bool ok = wanted.port == 0 ? (bound = extra->http->bind_to_any_port(address)) > 0
+                                   : extra->http->bind_to_port(address, wanted.port);
+        if (!ok) {
+            const int err = bind_errno(address, wanted.port);
+            extra->http.reset();
+            return std::unexpected("cannot listen on " + address + ":" +
+                                   std::to_string(wanted.port) + ": " +
+                                   (err == 0 ? std::string("listen failed") : std::strerror(err)));
+        }
+        if (!extra->run()) {
+            extra->http.reset();
+            return std::unexpected("the listener on port " + std::to_string(bound) +
+                                   " stopped as it started");
+        }
+        extras_bound.push_back(Listener{.port = bound, .tls = wanted.tls});
+    }
+    return {};
+}
+
+void Server::Impl::stop_all() {
+    for (auto& extra : extras)
+        extra->stop();
+    extras.clear();
+    extras_bound.clear();
+    main.stop();
 }
 
 Server::Server() : impl_(std::make_unique<Impl>()) {}
@@ -275,22 +372,17 @@ Server::~Server() {
 
 std::expected<void, std::string> Server::start(const ServerOptions& options) {
     auto& d = *impl_;
-    if (d.http)
+    if (d.main.http)
         return std::unexpected("the stand-in is started already");
     d.options = options;
-    d.listener_done = false;
     {
         std::lock_guard lock(d.stop_mutex);
         d.stopping = false;
     }
-    d.http =
-        std::make_unique<httplib::SSLServer>(options.cert_file.c_str(), options.key_file.c_str());
-    if (!d.http->is_valid()) {
-        d.http.reset();
-        return std::unexpected("cannot load the certificate " + options.cert_file.string() +
-                               " or its key " + options.key_file.string());
-    }
-    d.configure();
+    std::string failure;
+    d.main.http = d.make_server(true, failure);
+    if (!d.main.http)
+        return std::unexpected(failure);
 
     std::vector<std::string> candidates;
     if (!options.bind_address.empty())
@@ -299,11 +391,11 @@ std::expected<void, std::string> Server::start(const ServerOptions& options) {
         for (unsigned i = 0; i < loopback_candidate_count; ++i)
             candidates.push_back(loopback_candidate(::getpid(), i));
 
-    std::string failure = "no address to bind";
+    failure = "no address to bind";
     for (const auto& address : candidates) {
         int port = options.port;
-        bool bound = port == 0 ? (port = d.http->bind_to_any_port(address)) > 0
-                               : d.http->bind_to_port(address, port);
+        bool bound = port == 0 ? (port = d.main.http->bind_to_any_port(address)) > 0
+                               : d.main.http->bind_to_port(address, port);
         if (bound) {
             d.address = address;
             d.port = port;
@@ -319,27 +411,16 @@ std::expected<void, std::string> Server::start(const ServerOptions& options) {
             break;
     }
     if (!failure.empty()) {
-        d.http.reset();
+        d.main.http.reset();
         return std::unexpected(failure);
     }
-
-    d.listener = std::thread([&d] {
-        // A client that gives up on a held-back reply closes its end; writing to it must fail
-        // with EPIPE rather than end the process. The worker threads inherit this mask.
-        sigset_t pipe;
-        sigemptyset(&pipe);
-        sigaddset(&pipe, SIGPIPE);
-        pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
-        d.http->listen_after_bind();
-        d.listener_done = true;
-    });
-    // stop() before the accept loop runs would go unnoticed by the library, so wait for it.
-    while (!d.http->is_running() && !d.listener_done)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    if (!d.http->is_running()) {
-        d.listener.join();
-        d.http.reset();
+    if (!d.main.run()) {
+        d.main.http.reset();
         return std::unexpected("the stand-in stopped as it started");
+    }
+    if (auto extras = d.start_extras(); !extras) {
+        stop();
+        return extras;
     }
     return {};
 }
@@ -351,11 +432,7 @@ void Server::stop() {
         d.stopping = true;
     }
     d.stop_changed.notify_all();
-    if (d.http)
-        d.http->stop();
-    if (d.listener.joinable())
-        d.listener.join();
-    d.http.reset();
+    d.stop_all();
 }
 
 const std::string& Server::address() const {
@@ -363,6 +440,9 @@ const std::string& Server::address() const {
 }
 int Server::port() const {
     return impl_->port;
+}
+const std::vector<Listener>& Server::also_listening() const {
+    return impl_->extras_bound;
 }
 ResultsStore& Server::results() {
     return impl_->results;

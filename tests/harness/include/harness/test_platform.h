@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace harness {
 
@@ -23,6 +24,8 @@ struct PlatformOptions {
     std::filesystem::path key_file{};  // empty: server_key()
     std::filesystem::path fixtures_dir{}; // empty: fixtures_dir()
     bool log_requests = false;
+    // Further ports of the same address (plain HTTP on 80, HTTPS on 8443, ...), same routes.
+    std::vector<standin::Listener> also_listen{};
 };
 
 class TestPlatform {
@@ -42,8 +45,8 @@ public:
     std::string url(std::string_view host, std::string_view path) const;
 
     const std::filesystem::path& hosts_file() const { return hosts_file_; }
-    // LD_PRELOAD (nss_wrapper first, before anything already preloaded), NSS_WRAPPER_HOSTS, and
-    // the sanitizers' consent to a preloaded library.
+    // LD_PRELOAD (nss_wrapper and its warm-up first, before anything already preloaded),
+    // NSS_WRAPPER_HOSTS, and the sanitizers' consent to a preloaded library.
     Environment child_environment() const;
 
 private:

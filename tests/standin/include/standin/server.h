@@ -1,6 +1,7 @@
 // The HTTPS stand-in of the platform: serves the fixture panel page and fixture files on every
 // test host, stores the reports that fixture pages post, answers scripted replies, records
-// every request, and takes handlers of the test's own.
+// every request, and takes handlers of the test's own. Further listeners on the same address
+// (plain HTTP, or HTTPS on another port) serve the very same routes.
 //
 // Built-in routes (a handler of the test's own for the same method and path comes first, then a
 // scripted reply for the path, then these):
@@ -23,6 +24,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace standin {
 
@@ -32,6 +34,15 @@ inline constexpr const char* client_session_path = "/api/sso/client-session";
 inline constexpr const char* ticket_path = "/api/sso/ticket";
 inline constexpr const char* refresh_path = "/api/auth/refresh";
 inline constexpr const char* logout_path = "/api/auth/logout";
+
+// A further port of the same address, serving the same routes: plain HTTP (an "http" address of a
+// test host) or HTTPS with the same certificate (an address with an explicit port). Port 0 takes
+// any free port.
+struct Listener {
+    int port = 0;
+    bool tls = true;
+    bool operator==(const Listener&) const = default;
+};
 
 struct ServerOptions {
     // Empty: the first free loopback candidate of this process (see loopback.h).
@@ -44,6 +55,8 @@ struct ServerOptions {
     std::filesystem::path fixtures_dir{};
     // Log every request to standard error.
     bool log_requests = false;
+    // Bound on the address the main listener got, after it; any failure fails start().
+    std::vector<Listener> also_listen{};
 };
 
 class Server {
@@ -60,6 +73,8 @@ public:
 
     const std::string& address() const; // the bound address, once started
     int port() const;                   // the bound port, once started
+    // The further listeners as bound (with their ports), in the order of `also_listen`.
+    const std::vector<Listener>& also_listening() const;
 
     ResultsStore& results();
     RequestLog& requests();
