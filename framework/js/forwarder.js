@@ -12,8 +12,7 @@
     if (typeof text !== "string") return;
     var id;
     try { id = JSON.parse(text).id; } catch (e) { return; }
-    var msg = JSON.stringify({ call: text, url: location.href });
-    handler.postMessage(msg).then(function (reply) { answer(id, String(reply)); }, function (err) {
+    handler.postMessage({ call: text, url: location.href }).then(function (reply) { answer(id, String(reply)); }, function (err) {
       answer(id, JSON.stringify({ ok: false, error: String((err && err.message) || err) }));
     });
   });

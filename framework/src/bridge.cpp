@@ -25,12 +25,11 @@ public:
 protected:
     void deliver(bool ok, std::string payload) override {
         // `payload` is JSON text already when ok, a message otherwise.
-        std::string text =
-            ok ? "{\"ok\":true,\"value\":" + payload + "}"
-               : "{\"ok\":false,\"error\":" +
-                     nlohmann::json(payload).dump(-1, ' ', false,
-                                                  nlohmann::json::error_handler_t::replace) +
-                     "}";
+        std::string text = ok ? "{\"ok\":true,\"value\":" + payload + "}"
+                              : "{\"ok\":false,\"error\":" +
+                                    nlohmann::json(payload).dump(
+                                        -1, ' ', false, nlohmann::json::error_handler_t::replace) +
+                                    "}";
         auto* reply = reply_;
         auto* ctx = ctx_;
         reply_ = nullptr;
@@ -83,7 +82,8 @@ void dispatch(AppImpl& app, const std::shared_ptr<WindowState>& state, const std
     std::string cmd = call["cmd"].get<std::string>();
     Payload payload = nlohmann::json::object();
     if (call.contains("bytes") && call["bytes"].is_string()) {
-        payload = decode_base64(call["bytes"].get<std::string>()).value_or(std::vector<std::uint8_t>{});
+        payload =
+            decode_base64(call["bytes"].get<std::string>()).value_or(std::vector<std::uint8_t>{});
     } else if (call.contains("args")) {
         payload = call["args"];
     }
@@ -93,7 +93,8 @@ void dispatch(AppImpl& app, const std::shared_ptr<WindowState>& state, const std
         if (is_local_page(page_url)) {
             admitted = check(app.context.authority->grants, cmd, state->label, PageOrigin::local());
         } else if (auto url = weburl::parse(page_url)) {
-            admitted = check(app.context.authority->grants, cmd, state->label, PageOrigin::remote(*url));
+            admitted =
+                check(app.context.authority->grants, cmd, state->label, PageOrigin::remote(*url));
         }
         if (!admitted) {
             reply->reject("Command " + cmd + " not allowed by ACL");
@@ -101,7 +102,7 @@ void dispatch(AppImpl& app, const std::shared_ptr<WindowState>& state, const std
         }
     }
 
-    Invoke invoke(cmd, Window(state), std::move(payload), reply, &app.handle);
+    Invoke invoke(cmd, Window(state), page_url, std::move(payload), reply, &app.handle);
     if (cmd.starts_with("plugin:")) {
         run_framework_command(app, state, std::move(invoke));
         return;
@@ -120,19 +121,23 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
         channel->reject("the calling window is closed");
         return TRUE;
     }
-    if (!jsc_value_is_string(value)) {
+    // The forwarder sends {call: JSON text, url: the document's address}.
+    auto text_of = [value](const char* name) -> std::optional<std::string> {
+        if (!jsc_value_is_object(value))
+            return std::nullopt;
+        auto field = adopt(jsc_value_object_get_property(value, name));
+        if (!field || !jsc_value_is_string(field.get()))
+            return std::nullopt;
+        GCharPtr text(jsc_value_to_string(field.get()));
+        return std::string(text.get());
+    };
+    auto call = text_of("call");
+    auto url = text_of("url");
+    if (!call || !url) {
         channel->reject("malformed command call");
         return TRUE;
     }
-    GCharPtr text(jsc_value_to_string(value));
-    auto msg = nlohmann::json::parse(text.get(), nullptr, false);
-    if (!msg.is_object() || !msg.contains("call") || !msg["call"].is_string() ||
-        !msg.contains("url") || !msg["url"].is_string()) {
-        channel->reject("malformed command call");
-        return TRUE;
-    }
-    dispatch(*state->app, state, msg["call"].get<std::string>(), msg["url"].get<std::string>(),
-             std::move(channel));
+    dispatch(*state->app, state, *call, *url, std::move(channel));
     return TRUE;
 }
 
@@ -143,12 +148,10 @@ void attach_bridge(AppImpl&, const std::shared_ptr<WindowState>& state,
     webkit_user_content_manager_register_script_message_handler_with_reply(ucm, bridge_handler,
                                                                            bridge_world);
     std::string signal = std::string("script-message-with-reply-received::") + bridge_handler;
-    g_signal_connect_data(ucm, signal.c_str(), G_CALLBACK(on_message),
-                          new std::weak_ptr<WindowState>(state),
-                          [](gpointer p, GClosure*) {
-                              delete static_cast<std::weak_ptr<WindowState>*>(p);
-                          },
-                          GConnectFlags(0));
+    g_signal_connect_data(
+        ucm, signal.c_str(), G_CALLBACK(on_message), new std::weak_ptr<WindowState>(state),
+        [](gpointer p, GClosure*) { delete static_cast<std::weak_ptr<WindowState>*>(p); },
+        GConnectFlags(0));
     WebKitUserScript* script = webkit_user_script_new_for_world(
         std::string(forwarder_script()).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, bridge_world, nullptr, nullptr);
@@ -187,18 +190,23 @@ bool ReplyChannel::reject(std::string message) {
     return true;
 }
 
-bool ReplyChannel::answered() const { return done_.load(); }
+bool ReplyChannel::answered() const {
+    return done_.load();
+}
 
-void ReplyChannel::reject_if_unanswered(std::string_view why) { reject(std::string(why)); }
+void ReplyChannel::reject_if_unanswered(std::string_view why) {
+    reject(std::string(why));
+}
 
-Invoke::Invoke(std::string command, std::optional<Window> caller, Payload args,
-               std::shared_ptr<ReplyChannel> reply, App* app)
-    : command_(std::move(command)), caller_(std::move(caller)), args_(std::move(args)),
-      reply_(std::move(reply)), app_(app) {}
+Invoke::Invoke(std::string command, std::optional<Window> caller, std::string page_url,
+               Payload args, std::shared_ptr<ReplyChannel> reply, App* app)
+    : command_(std::move(command)), caller_(std::move(caller)), page_url_(std::move(page_url)),
+      args_(std::move(args)), reply_(std::move(reply)), app_(app) {}
 
 std::expected<Window, std::string> Invoke::window() const {
     if (!caller_)
-        return std::unexpected(std::string("the calling web view is not the single web view of a window"));
+        return std::unexpected(
+            std::string("the calling web view is not the single web view of a window"));
     return *caller_;
 }
 
@@ -209,8 +217,8 @@ std::optional<std::string> Invoke::label() const {
 }
 
 std::string Invoke::wrap(std::string_view key, std::string_view why) const {
-    return "invalid args `" + std::string(key) + "` for command `" + command_ + "`: " +
-           std::string(why);
+    return "invalid args `" + std::string(key) + "` for command `" + command_ +
+           "`: " + std::string(why);
 }
 
 std::expected<const nlohmann::json*, std::string> Invoke::lookup(std::string_view key) const {

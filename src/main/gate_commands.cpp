@@ -8,7 +8,7 @@ void kelvo_gate_open(const framework::Invoke& call) {
     auto window = call.window();
     if (!window)
         return call.reject(window.error());
-    if (!is_own_page(*window))
+    if (!is_own_page(*window, call))
         return call.reject("gate: not the application's own page");
     auto shown = window->show();
     if (!shown)
@@ -20,7 +20,7 @@ void kelvo_app_ready(const framework::Invoke& call) {
     auto window = call.window();
     if (!window)
         return call.reject(window.error());
-    if (!is_own_page(*window))
+    if (!is_own_page(*window, call))
         return call.reject("ready: not the application's own page");
     call.resolve(nullptr);
 }

@@ -17,9 +17,8 @@ bool is_own_page_at(std::string_view label, std::string_view current_url) {
     return label == "main";
 }
 
-bool is_own_page(const framework::Window& window) {
-    auto url = window.url();
-    return url && is_own_page_at(window.label(), *url);
+bool is_own_page(const framework::Window& window, const framework::Invoke& call) {
+    return is_own_page_at(window.label(), call.page_url());
 }
 
 } // namespace kelvo

@@ -3,12 +3,13 @@
 
 #include <string_view>
 
-#include "framework/window.h"
+#include "framework/invoke.h"
 
 namespace kelvo {
 
 // The test on its own parts, for callers that already hold the label and address.
 bool is_own_page_at(std::string_view label, std::string_view current_url);
-bool is_own_page(const framework::Window& window);
+// For a call: the calling window's label and the address of the document that made the call.
+bool is_own_page(const framework::Window& window, const framework::Invoke& call);
 
 } // namespace kelvo

@@ -42,7 +42,7 @@ using Payload = std::variant<nlohmann::json, std::vector<std::uint8_t>>;
 
 class Invoke {
 public:
-    Invoke(std::string command, std::optional<Window> caller, Payload args,
+    Invoke(std::string command, std::optional<Window> caller, std::string page_url, Payload args,
            std::shared_ptr<ReplyChannel> reply, App* app);
 
     const std::string& command() const { return command_; }
@@ -53,11 +53,15 @@ public:
     std::expected<Window, std::string> window() const;
     // The caller's web view label, if any.
     std::optional<std::string> label() const;
+    // The address of the document that made the call, as the engine knows it. Unlike the web
+    // view's current address it cannot have moved on to a page that is still loading.
+    const std::string& page_url() const { return page_url_; }
 
     // Argument decoding. Required keys fail when absent or null; optional keys give nullopt for
     // absent and null. Unknown keys are ignored.
     template <class T> std::expected<T, std::string> require(std::string_view key) const;
-    template <class T> std::expected<std::optional<T>, std::string> optional(std::string_view key) const;
+    template <class T>
+    std::expected<std::optional<T>, std::string> optional(std::string_view key) const;
 
     void resolve(nlohmann::json value) const { reply_->resolve(std::move(value)); }
     void reject(std::string message) const { reply_->reject(std::move(message)); }
@@ -70,6 +74,7 @@ private:
 
     std::string command_;
     std::optional<Window> caller_;
+    std::string page_url_;
     Payload args_;
     std::shared_ptr<ReplyChannel> reply_;
     App* app_;
