@@ -1,12 +1,11 @@
 #!/bin/sh
-# Runs the test suite as a user's desktop would host the shell: a private session bus with an
-# unlocked keyring on it, a virtual X screen with a window manager, then ctest.
+# Runs the test suite on the test desktop (tests/harness/on-test-desktop.sh: session bus with an
+# unlocked keyring, Xvfb, openbox).
 #
 #   tests/harness/run-suite.sh BUILD_DIR [ctest arguments...]
 #
-# Needs dbus-daemon (dbus-run-session, dbus-send), gnome-keyring, xvfb (xvfb-run), xauth, openbox
-# and cmake (ctest). The end-to-end tests bind port 443 on loopback addresses, which takes root or
-# CAP_NET_BIND_SERVICE. Exits with ctest's status.
+# Needs what on-test-desktop.sh needs, and cmake (ctest). The end-to-end tests bind port 443 on
+# loopback addresses, which takes root or CAP_NET_BIND_SERVICE. Exits with ctest's status.
 set -eu
 
 die() {
@@ -14,78 +13,10 @@ die() {
     exit 2
 }
 
-case ${1:-} in
---in-session)
-    # Inside dbus-run-session: the keyring, then the X server.
-    shift
-    scratch=$1
-    shift
-    mkdir -p "$scratch/keyring/data" "$scratch/keyring/runtime"
-    chmod 700 "$scratch/keyring/runtime"
-    # The daemon keeps its keyrings in a home of its own, so nothing of the real user's is touched.
-    printed=$(printf test | env HOME="$scratch/keyring" XDG_DATA_HOME="$scratch/keyring/data" \
-        XDG_RUNTIME_DIR="$scratch/keyring/runtime" \
-        gnome-keyring-daemon --unlock --components=secrets) ||
-        die "gnome-keyring-daemon did not start"
-    for line in $printed; do
-        case $line in
-        GNOME_KEYRING_CONTROL=* | SSH_AUTH_SOCK=*) export "${line?}" ;;
-        esac
-    done
-    tries=0
-    until dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-        org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null |
-        grep -q 'boolean true'; do
-        tries=$((tries + 1))
-        [ "$tries" -lt 100 ] || die "the keyring never appeared on the session bus"
-        sleep 0.1
-    done
-    exec xvfb-run -a -s "-screen 0 1920x1080x24" sh "$0" --in-display "$scratch" "$@"
-    ;;
---in-display)
-    # Inside xvfb-run: a window manager, so maximize, focus and decorations behave, then ctest.
-    shift
-    scratch=$1
-    shift
-    build=$1
-    shift
-    mkdir -p "$scratch/wm/config" "$scratch/wm/cache"
-    XDG_CONFIG_HOME="$scratch/wm/config" XDG_CACHE_HOME="$scratch/wm/cache" \
-        openbox --startup "touch $scratch/wm/up" >"$scratch/wm/log" 2>&1 &
-    wm=$!
-    tries=0
-    until [ -e "$scratch/wm/up" ]; do
-        tries=$((tries + 1))
-        if [ "$tries" -ge 200 ] || ! kill -0 "$wm" 2>/dev/null; then
-            cat "$scratch/wm/log" >&2
-            die "openbox did not start"
-        fi
-        sleep 0.05
-    done
-    export KELVO_SUITE=1
-    set +e
-    ctest --test-dir "$build" -j"$(nproc)" --output-on-failure "$@"
-    status=$?
-    set -e
-    kill "$wm" 2>/dev/null || true
-    wait "$wm" 2>/dev/null || true
-    exit "$status"
-    ;;
-esac
-
 [ $# -ge 1 ] || die "usage: run-suite.sh BUILD_DIR [ctest arguments...]"
 build=$(cd "$1" 2>/dev/null && pwd) || die "no build directory $1"
 shift
 [ -f "$build/CTestTestfile.cmake" ] || die "$build holds no tests: configure and build it first"
-for need in dbus-run-session:dbus-daemon dbus-send:dbus-bin gnome-keyring-daemon:gnome-keyring \
-    xvfb-run:xvfb xauth:xauth openbox:openbox ctest:cmake; do
-    command -v "${need%%:*}" >/dev/null 2>&1 || die "${need%%:*} is missing (Debian package ${need#*:})"
-done
-
-scratch=$(mktemp -d "${TMPDIR:-/tmp}/kelvo-suite.XXXXXX")
-trap 'rm -rf "$scratch"' EXIT
-set +e
-dbus-run-session -- sh "$0" --in-session "$scratch" "$build" "$@"
-status=$?
-set -e
-exit "$status"
+command -v ctest >/dev/null 2>&1 || die "ctest is missing (Debian package cmake)"
+exec sh "$(dirname "$0")/on-test-desktop.sh" env KELVO_SUITE=1 \
+    ctest --test-dir "$build" -j"$(nproc)" --output-on-failure "$@"
