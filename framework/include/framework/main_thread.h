@@ -13,7 +13,8 @@ namespace framework {
 // Marks the calling thread as the main thread; the application does this before its loop runs.
 void mark_main_thread();
 bool on_main_thread();
-// After shutdown no more work is queued; waiting callers get an error instead of hanging.
+// After shutdown no more work is queued; waiting callers get an error instead of hanging. Runs
+// the work queued before the stop; call it on the main thread once the loop has ended.
 void stop_main_queue();
 
 namespace detail {
