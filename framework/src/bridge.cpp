@@ -66,6 +66,32 @@ std::optional<std::vector<std::uint8_t>> decode_base64(const std::string& text) 
     return out;
 }
 
+// JSON nested deeper than this is refused unread: copying or printing a parsed value recurses
+// once per level, and a page could otherwise exhaust the main thread's stack.
+constexpr int max_json_depth = 128;
+
+bool nesting_within(std::string_view text, int limit) {
+    int depth = 0;
+    bool in_string = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (in_string) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                in_string = false;
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit)
+                return false;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
+
 bool is_local_page(std::string_view url) {
     std::string prefix(app_scheme);
     prefix += "://";
@@ -74,6 +100,10 @@ bool is_local_page(std::string_view url) {
 
 void dispatch(AppImpl& app, const std::shared_ptr<WindowState>& state, const std::string& call_text,
               const std::string& page_url, std::shared_ptr<ReplyChannel> reply) {
+    if (!nesting_within(call_text, max_json_depth)) {
+        reply->reject("malformed command call");
+        return;
+    }
     auto call = nlohmann::json::parse(call_text, nullptr, false);
     if (!call.is_object() || !call.contains("cmd") || !call["cmd"].is_string()) {
         reply->reject("malformed command call");
@@ -85,7 +115,7 @@ void dispatch(AppImpl& app, const std::shared_ptr<WindowState>& state, const std
         payload =
             decode_base64(call["bytes"].get<std::string>()).value_or(std::vector<std::uint8_t>{});
     } else if (call.contains("args")) {
-        payload = call["args"];
+        payload = std::move(call["args"]);
     }
 
     if (app.context.authority) {
