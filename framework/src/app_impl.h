@@ -64,6 +64,9 @@ std::expected<Window, std::string> build_window(AppImpl& app, WindowConfig confi
 void attach_bridge(AppImpl& app, const std::shared_ptr<WindowState>& state,
                    WebKitUserContentManager* ucm);
 void attach_tls_trust(AppImpl& app, const std::shared_ptr<WindowState>& state);
+// Whether the grants let a page at `page_url` in the window `window_label` call `key`.
+bool admits(const AppImpl& app, std::string_view key, std::string_view window_label,
+            std::string_view page_url);
 void deliver_event(WindowState& state, std::string_view event, const nlohmann::json& payload);
 
 inline constexpr const char* bridge_world = "shellbridge";

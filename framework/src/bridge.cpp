@@ -98,6 +98,21 @@ bool is_local_page(std::string_view url) {
     return url.substr(0, prefix.size()) == prefix;
 }
 
+} // namespace
+
+bool admits(const AppImpl& app, std::string_view key, std::string_view window_label,
+            std::string_view page_url) {
+    if (!app.context.authority)
+        return true;
+    const auto& grants = app.context.authority->grants;
+    if (is_local_page(page_url))
+        return check(grants, key, window_label, PageOrigin::local());
+    auto url = weburl::parse(page_url);
+    return url && check(grants, key, window_label, PageOrigin::remote(*url));
+}
+
+namespace {
+
 void dispatch(AppImpl& app, const std::shared_ptr<WindowState>& state, const std::string& call_text,
               const std::string& page_url, std::shared_ptr<ReplyChannel> reply) {
     if (!nesting_within(call_text, max_json_depth)) {
@@ -118,18 +133,9 @@ void dispatch(AppImpl& app, const std::shared_ptr<WindowState>& state, const std
         payload = std::move(call["args"]);
     }
 
-    if (app.context.authority) {
-        bool admitted = false;
-        if (is_local_page(page_url)) {
-            admitted = check(app.context.authority->grants, cmd, state->label, PageOrigin::local());
-        } else if (auto url = weburl::parse(page_url)) {
-            admitted =
-                check(app.context.authority->grants, cmd, state->label, PageOrigin::remote(*url));
-        }
-        if (!admitted) {
-            reply->reject("Command " + cmd + " not allowed by ACL");
-            return;
-        }
+    if (!admits(app, cmd, state->label, page_url)) {
+        reply->reject("Command " + cmd + " not allowed by ACL");
+        return;
     }
 
     Invoke invoke(cmd, Window(state), page_url, std::move(payload), reply, &app.handle);

@@ -27,8 +27,8 @@ void subscribe(WindowState& state, const std::string& event) {
     state.listened_events.insert(event);
 }
 
-Result event_command(std::string_view name, AppImpl& app, const std::shared_ptr<WindowState>& caller,
-                     const Invoke& call) {
+Result event_command(std::string_view name, AppImpl& app,
+                     const std::shared_ptr<WindowState>& caller, const Invoke& call) {
     if (name == "listen" || name == "unlisten") {
         auto event = call.require<std::string>("event");
         if (!event)
@@ -60,7 +60,8 @@ Result event_command(std::string_view name, AppImpl& app, const std::shared_ptr<
         if (!target) {
             app.handle.emit(*event, value);
         } else if (auto w = app.handle.window(*target)) {
-            run_on_main_async([state = w->state(), e = *event, value] { deliver_event(*state, e, value); });
+            run_on_main_async(
+                [state = w->state(), e = *event, value] { deliver_event(*state, e, value); });
         }
         return nullptr;
     }
@@ -94,6 +95,10 @@ target_of(AppImpl& app, const std::shared_ptr<WindowState>& caller, const Invoke
         return std::unexpected(label.error());
     if (!*label || **label == caller->label)
         return caller;
+    // A command about another window needs a grant for that window too, or a page in a window
+    // the grants barely admit could act on the main window.
+    if (!admits(app, call.command(), **label, call.page_url()))
+        return std::unexpected("Command " + call.command() + " not allowed by ACL");
     if (auto w = app.handle.window(**label))
         return w->state();
     return std::unexpected("window not found: " + **label);
@@ -101,12 +106,14 @@ target_of(AppImpl& app, const std::shared_ptr<WindowState>& caller, const Invoke
 
 } // namespace
 
-void run_framework_command(AppImpl& app, const std::shared_ptr<WindowState>& caller, Invoke invoke) {
+void run_framework_command(AppImpl& app, const std::shared_ptr<WindowState>& caller,
+                           Invoke invoke) {
     std::string_view key = invoke.command();
     key.remove_prefix(std::string_view("plugin:").size());
     auto bar = key.find('|');
     std::string_view group = key.substr(0, bar);
-    std::string_view name = bar == std::string_view::npos ? std::string_view() : key.substr(bar + 1);
+    std::string_view name =
+        bar == std::string_view::npos ? std::string_view() : key.substr(bar + 1);
 
     Result result;
     if (group == "event") {
