@@ -24,12 +24,27 @@ bool same_permission_host(const char* current_url, const std::optional<std::stri
 
 namespace {
 
-gboolean handle_permission_request(WebKitWebView* view, WebKitPermissionRequest* request,
+// The start host, and the address of the document the view shows now. The view's own address
+// moves to a new page as soon as its load starts, while the old document can still ask; only a
+// committed load changes who is asking.
+struct PermissionState {
+    std::optional<std::string> host;
+    std::string committed;
+};
+
+void remember_committed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+    if (event != WEBKIT_LOAD_COMMITTED)
+        return;
+    const char* uri = webkit_web_view_get_uri(view);
+    static_cast<PermissionState*>(data)->committed = uri ? uri : "";
+}
+
+gboolean handle_permission_request(WebKitWebView*, WebKitPermissionRequest* request,
                                    gpointer data) {
-    const auto* host = static_cast<const std::optional<std::string>*>(data);
+    const auto* state = static_cast<const PermissionState*>(data);
     bool allow = false;
     // Only the host of the top-level document counts, whichever frame asked.
-    if (same_permission_host(webkit_web_view_get_uri(view), *host)) {
+    if (same_permission_host(state->committed.c_str(), state->host)) {
         GType type = G_OBJECT_TYPE(request);
         allow = g_type_is_a(type, webkit_geolocation_permission_request_get_type()) ||
                 g_type_is_a(type, webkit_user_media_permission_request_get_type());
@@ -44,12 +59,14 @@ gboolean handle_permission_request(WebKitWebView* view, WebKitPermissionRequest*
 } // namespace
 
 void install_permission_handler(WebKitWebView* view, std::optional<std::string> host) {
-    g_signal_connect_data(view, "permission-request", G_CALLBACK(handle_permission_request),
-                          new std::optional<std::string>(std::move(host)),
-                          [](gpointer p, GClosure*) {
-                              delete static_cast<std::optional<std::string>*>(p);
-                          },
-                          GConnectFlags(0));
+    auto* state = new PermissionState{std::move(host), ""};
+    if (const char* uri = webkit_web_view_get_uri(view); uri && !webkit_web_view_is_loading(view))
+        state->committed = uri;
+    // The state lives as long as the view; the load hook borrows it.
+    g_signal_connect(view, "load-changed", G_CALLBACK(remember_committed), state);
+    g_signal_connect_data(
+        view, "permission-request", G_CALLBACK(handle_permission_request), state,
+        [](gpointer p, GClosure*) { delete static_cast<PermissionState*>(p); }, GConnectFlags(0));
 }
 
 void enable_media_settings(WebKitWebView* view) {
