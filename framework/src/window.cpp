@@ -13,12 +13,12 @@ const std::string closed_text = "the window is closed";
 
 void add_script(WebKitUserContentManager* ucm, const std::string& source, const char* world) {
     WebKitUserScript* script =
-        world ? webkit_user_script_new_for_world(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                 WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world,
-                                                 nullptr, nullptr)
-              : webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                       WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr,
-                                       nullptr);
+        world
+            ? webkit_user_script_new_for_world(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world,
+                                               nullptr, nullptr)
+            : webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
     webkit_user_content_manager_add_script(ucm, script);
     webkit_user_script_unref(script);
 }
@@ -72,9 +72,9 @@ std::expected<Window, std::string> build_window(AppImpl& app, WindowConfig confi
         add_script(ucm.get(), script, nullptr);
     attach_bridge(app, state, ucm.get());
 
-    auto* webview = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context",
-                                                 app.web_context.get(), "user-content-manager",
-                                                 ucm.get(), nullptr));
+    auto* webview =
+        WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", app.web_context.get(),
+                                     "user-content-manager", ucm.get(), nullptr));
     auto* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
     state->gtk_window = window;
     state->webview = webview;
@@ -90,11 +90,12 @@ std::expected<Window, std::string> build_window(AppImpl& app, WindowConfig confi
     if (config.drag_drop_handler)
         g_signal_connect(webview, "drag-drop", G_CALLBACK(on_drag_drop), nullptr);
 
-    // The GTK window holds the state alive; signal handlers borrow it.
-    g_object_set_data_full(G_OBJECT(window), "framework-window-state",
-                           new std::shared_ptr<WindowState>(state), [](gpointer p) {
-                               delete static_cast<std::shared_ptr<WindowState>*>(p);
-                           });
+    // The GTK window and its web view each hold the state alive, so a handler connected to
+    // either may borrow it: the web view can outlive its window while the engine holds it.
+    for (GObject* owner : {G_OBJECT(window), G_OBJECT(webview)})
+        g_object_set_data_full(
+            owner, "framework-window-state", new std::shared_ptr<WindowState>(state),
+            [](gpointer p) { delete static_cast<std::shared_ptr<WindowState>*>(p); });
     g_signal_connect(window, "destroy", G_CALLBACK(on_destroy), state.get());
     attach_tls_trust(app, state);
     if (app.trace_loads)
@@ -126,8 +127,12 @@ std::expected<Window, std::string> build_window(AppImpl& app, WindowConfig confi
 
 Window::Window(std::shared_ptr<WindowState> state) : state_(std::move(state)) {}
 
-const std::string& Window::label() const { return state_->label; }
-bool Window::is_open() const { return state_->open.load(); }
+const std::string& Window::label() const {
+    return state_->label;
+}
+bool Window::is_open() const {
+    return state_->open.load();
+}
 
 // Runs `f(GtkWindow*, WebKitWebView*)` on the main thread, failing when the window is gone.
 template <class F> auto Window::on_window(F&& f) const {
@@ -211,7 +216,8 @@ std::expected<bool, std::string> Window::is_decorated() const {
         [](GtkWindow* w, WebKitWebView*) -> bool { return gtk_window_get_decorated(w); });
 }
 std::expected<void, std::string> Window::set_size(Size s) const {
-    return on_window([s](GtkWindow* w, WebKitWebView*) { gtk_window_resize(w, s.width, s.height); });
+    return on_window(
+        [s](GtkWindow* w, WebKitWebView*) { gtk_window_resize(w, s.width, s.height); });
 }
 std::expected<Size, std::string> Window::inner_size() const {
     return on_window([](GtkWindow*, WebKitWebView* v) {
