@@ -22,8 +22,10 @@ struct WindowState {
     GtkWindow* gtk_window = nullptr;
     WebKitWebView* webview = nullptr;
     std::atomic<bool> open{true};
-    // Events this page asked to receive (main thread only).
+    // Events this page asked to receive, and the address of the document now shown, as of its
+    // last committed load (main thread only).
     std::set<std::string> listened_events;
+    std::string committed_url;
     // Hosts whose certificate we already accepted for this view, and how often a load was
     // retried for each since, to stop reload loops.
     std::set<std::string> tls_allowed_hosts;

@@ -4,27 +4,27 @@
 #include "framework_commands.h"
 
 #include "framework/main_thread.h"
+#include "weburl/url.h"
 
 namespace framework {
 namespace {
 
 using Result = std::expected<nlohmann::json, std::string>;
 
-void forget_subscriptions_on_commit(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
-    if (event == WEBKIT_LOAD_COMMITTED)
-        static_cast<WindowState*>(data)->listened_events.clear();
-}
-
 // A subscription belongs to the document that made it. The next document in the window may be
-// anyone's page, one the grants would never let listen, so it starts with none.
-void subscribe(WindowState& state, const std::string& event) {
-    static constexpr const char* watched = "framework-subscriptions-per-document";
-    if (state.webview && !g_object_get_data(G_OBJECT(state.webview), watched)) {
-        g_object_set_data(G_OBJECT(state.webview), watched, GINT_TO_POINTER(1));
-        g_signal_connect(state.webview, "load-changed", G_CALLBACK(forget_subscriptions_on_commit),
-                         &state);
-    }
+// anyone's page, one the grants would never let listen, so it starts with none (the window
+// clears them when a load commits), and a listen call that arrives after its document was
+// replaced by one of another origin is refused.
+std::expected<void, std::string> subscribe(WindowState& state, const std::string& event,
+                                           const std::string& caller_url) {
+    auto origin_of = [](const std::string& url) {
+        auto parsed = weburl::parse(url);
+        return parsed ? parsed->origin() : std::string("null");
+    };
+    if (origin_of(caller_url) != origin_of(state.committed_url))
+        return std::unexpected(std::string("the calling document has been replaced"));
     state.listened_events.insert(event);
+    return {};
 }
 
 Result event_command(std::string_view name, AppImpl& app,
@@ -34,9 +34,12 @@ Result event_command(std::string_view name, AppImpl& app,
         if (!event)
             return std::unexpected(event.error());
         if (name == "listen") {
-            auto ok = run_on_main([caller, e = *event] { subscribe(*caller, e); });
+            auto ok = run_on_main(
+                [caller, e = *event, url = call.page_url()] { return subscribe(*caller, e, url); });
             if (!ok)
                 return std::unexpected(ok.error());
+            if (!*ok)
+                return std::unexpected(ok->error());
         }
         // Unlisten keeps the subscription: other handlers of the same page may still want the
         // event, and the page API keeps its own list of handlers.

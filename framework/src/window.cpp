@@ -41,6 +41,16 @@ gboolean on_drag_drop(GtkWidget*, GdkDragContext* ctx, gint, gint, guint time, g
     return TRUE;
 }
 
+// A committed load replaces the document: what the old one subscribed to ends with it.
+void on_commit(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+    if (event != WEBKIT_LOAD_COMMITTED)
+        return;
+    auto* state = static_cast<WindowState*>(data);
+    const char* uri = webkit_web_view_get_uri(view);
+    state->committed_url = uri ? uri : "";
+    state->listened_events.clear();
+}
+
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
     if (event != WEBKIT_LOAD_FINISHED)
         return;
@@ -98,6 +108,7 @@ std::expected<Window, std::string> build_window(AppImpl& app, WindowConfig confi
             [](gpointer p) { delete static_cast<std::shared_ptr<WindowState>*>(p); });
     g_signal_connect(window, "destroy", G_CALLBACK(on_destroy), state.get());
     attach_tls_trust(app, state);
+    g_signal_connect(webview, "load-changed", G_CALLBACK(on_commit), state.get());
     if (app.trace_loads)
         g_signal_connect(webview, "load-changed", G_CALLBACK(on_load_changed), state.get());
 
