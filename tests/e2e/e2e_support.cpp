@@ -1,6 +1,11 @@
 #include "e2e_support.h"
 
 #include <gtest/gtest.h>
+#include <sstream>
+#include <thread>
+
+#include "harness/child_process.h"
+#include "harness/temp_dir.h"
 
 namespace e2e {
 
@@ -61,6 +66,35 @@ std::vector<nlohmann::json> reports(harness::TestPlatform& platform, const std::
     for (auto& text : platform.server().results().wait_for(key, count, timeout))
         out.push_back(nlohmann::json::parse(text, nullptr, false));
     return out;
+}
+
+// Runs an X tool to its end and gives its standard output, trimmed.
+std::string x_tool(const std::string& tool, std::vector<std::string> args) {
+    auto dir = harness::TempDir::make("kelvo-xtool-");
+    if (!dir)
+        return "(" + dir.error() + ")";
+    auto child = harness::ChildProcess::spawn(
+        {.executable = tool, .args = std::move(args), .output_dir = dir->path()});
+    if (!child)
+        return "(" + child.error() + ")";
+    if (!child->wait(10s))
+        return "(" + tool + " still running)";
+    std::string out = child->stdout_text();
+    while (!out.empty() && std::isspace(static_cast<unsigned char>(out.back())))
+        out.pop_back();
+    return out;
+}
+
+// The X window of the shell process `pid` whose title is exactly `title`, or "".
+std::string x_window(pid_t pid, const std::string& title) {
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        std::istringstream ids(x_tool("xdotool", {"search", "--pid", std::to_string(pid)}));
+        for (std::string id; std::getline(ids, id);)
+            if (x_tool("xdotool", {"getwindowname", id}) == title)
+                return id;
+        std::this_thread::sleep_for(100ms);
+    }
+    return "";
 }
 
 } // namespace e2e

@@ -37,7 +37,12 @@ harness::ShellRun start_shell(harness::TestPlatform& platform, std::vector<std::
 
 // The posts under `key`, parsed as JSON, once `count` have arrived or the time is up.
 std::vector<nlohmann::json> reports(harness::TestPlatform& platform, const std::string& key,
-                                    std::size_t count = 1,
-                                    std::chrono::milliseconds timeout = 30s);
+                                    std::size_t count = 1, std::chrono::milliseconds timeout = 30s);
+
+// Runs an X tool (xdotool, xprop) to its end and gives its standard output, trimmed.
+std::string x_tool(const std::string& tool, std::vector<std::string> args);
+
+// The X window of the process `pid` whose title is exactly `title`, or "" when none appears.
+std::string x_window(pid_t pid, const std::string& title);
 
 } // namespace e2e

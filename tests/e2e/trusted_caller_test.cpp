@@ -158,35 +158,6 @@ INSTANTIATE_TEST_SUITE_P(Rows, TrustedCaller, testing::ValuesIn(caller_rows()),
 
 // ---- The gate in the main window, with the keyboard focus elsewhere ----------------------------
 
-// Runs an X tool to its end and gives its standard output, trimmed.
-std::string x_tool(const std::string& tool, std::vector<std::string> args) {
-    auto dir = harness::TempDir::make("kelvo-xtool-");
-    if (!dir)
-        return "(" + dir.error() + ")";
-    auto child = harness::ChildProcess::spawn(
-        {.executable = tool, .args = std::move(args), .output_dir = dir->path()});
-    if (!child)
-        return "(" + child.error() + ")";
-    if (!child->wait(10s))
-        return "(" + tool + " still running)";
-    std::string out = child->stdout_text();
-    while (!out.empty() && std::isspace(static_cast<unsigned char>(out.back())))
-        out.pop_back();
-    return out;
-}
-
-// The X window of the shell process `pid` whose title is exactly `title`, or "".
-std::string x_window(pid_t pid, const std::string& title) {
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        std::istringstream ids(x_tool("xdotool", {"search", "--pid", std::to_string(pid)}));
-        for (std::string id; std::getline(ids, id);)
-            if (x_tool("xdotool", {"getwindowname", id}) == title)
-                return id;
-        std::this_thread::sleep_for(100ms);
-    }
-    return "";
-}
-
 // The focus is the screen's, and the shells of tests running alongside take it as their windows
 // appear; so this test only ever asks whether the main window has it, never who else does.
 TEST(Gate, ShowsWithoutTakingTheFocusTwiceInARow) {
@@ -216,12 +187,12 @@ TEST(Gate, ShowsWithoutTakingTheFocusTwiceInARow) {
 
     // The user turns to the other window of the shell.
     const pid_t pid = run.process().pid();
-    const std::string main = x_window(pid, "Banking & Accounting");
-    const std::string child = x_window(pid, "kelvo-battle-1");
+    const std::string main = e2e::x_window(pid, "Banking & Accounting");
+    const std::string child = e2e::x_window(pid, "kelvo-battle-1");
     ASSERT_FALSE(main.empty() || child.empty())
-        << x_tool("xdotool", {"search", "--pid", std::to_string(pid)});
-    x_tool("xdotool", {"windowactivate", "--sync", child});
-    ASSERT_NE(x_tool("xdotool", {"getactivewindow"}), main);
+        << e2e::x_tool("xdotool", {"search", "--pid", std::to_string(pid)});
+    e2e::x_tool("xdotool", {"windowactivate", "--sync", child});
+    ASSERT_NE(e2e::x_tool("xdotool", {"getactivewindow"}), main);
     platform->server().results().add("gate-go", "{}");
 
     auto posts = e2e::reports(*platform, "gate", 2);
@@ -241,7 +212,7 @@ TEST(Gate, ShowsWithoutTakingTheFocusTwiceInARow) {
     EXPECT_EQ(texts[10], "ok false"); // still not focused
     EXPECT_EQ(texts[11], texts[2]);   // same size
     EXPECT_EQ(texts[12], texts[3]);   // same place
-    EXPECT_NE(x_tool("xdotool", {"getactivewindow"}), main);
+    EXPECT_NE(e2e::x_tool("xdotool", {"getactivewindow"}), main);
 }
 
 } // namespace
