@@ -2,50 +2,15 @@
 // every global operator new of the process is counted around the timed loops.
 //
 //   dispatch_match_bench [lookups per name]
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "allocation_count.h"
 #include "dispatcher.h"
-
-namespace {
-// The one process-wide counter a replaced operator new can reach.
-std::atomic<unsigned long> allocations{0};
-} // namespace
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return operator new(size);
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
-    return operator new(size, tag);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -110,12 +75,12 @@ Result measure(const Name& name, long lookups) {
     const bool correct = (found != nullptr) == name.expected && (!found || found->name == view);
     for (long i = 0; i < lookups / 10; ++i) // warm-up
         keep(kelvo::find_command(view));
-    const unsigned long before = allocations.load();
+    const unsigned long before = bench::allocation_count();
     const auto start = std::chrono::steady_clock::now();
     for (long i = 0; i < lookups; ++i)
         keep(kelvo::find_command(view));
     const auto elapsed = std::chrono::steady_clock::now() - start;
-    const unsigned long allocated = allocations.load() - before;
+    const unsigned long allocated = bench::allocation_count() - before;
     const double ns = std::chrono::duration<double, std::nano>(elapsed).count();
     return {ns / static_cast<double>(lookups), allocated, correct};
 }

@@ -1,33 +1,14 @@
 // Cost of one grant check (key lookup and pattern matches) on the generated table, and proof
 // that a check allocates nothing: operator new is counted around the timed loops.
-#include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "allocation_count.h"
 #include "framework/grants.h"
 #include "kelvo/build_settings.h"
 #include "kelvo/generated_grants.h"
-
-namespace {
-std::atomic<unsigned long> allocations{0};
-} // namespace
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -75,13 +56,13 @@ int run() {
         const framework::PageOrigin page =
             url ? framework::PageOrigin::remote(*url) : framework::PageOrigin::local();
 
-        unsigned long before = allocations.load();
+        unsigned long before = bench::allocation_count();
         int admitted = 0;
         auto start = std::chrono::steady_clock::now();
         for (int i = 0; i < rounds; ++i)
             admitted += framework::check(*grants, s.key, s.label, page) ? 1 : 0;
         auto elapsed = std::chrono::steady_clock::now() - start;
-        unsigned long allocated = allocations.load() - before;
+        unsigned long allocated = bench::allocation_count() - before;
 
         double ns = std::chrono::duration<double, std::nano>(elapsed).count() / rounds;
         std::printf("%-42s %10.1f %12lu\n", s.name, ns, allocated);

@@ -1,51 +1,14 @@
 // Time per UrlPattern::test call for the grant patterns against parsed panel addresses, and the
 // number of heap allocations those calls make (which must be zero).
-#include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
+#include "allocation_count.h"
 #include "weburl/glob.h"
 #include "weburl/url.h"
 #include "weburl/url_pattern.h"
-
-namespace {
-// Counts every allocation of the process; only the measured loops are compared before and after.
-std::atomic<size_t> allocations{0};
-} // namespace
-
-void* operator new(size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void* operator new[](size_t size) {
-    return operator new(size);
-}
-void* operator new(size_t size, const std::nothrow_t&) noexcept {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size == 0 ? 1 : size);
-}
-void* operator new[](size_t size, const std::nothrow_t& tag) noexcept {
-    return operator new(size, tag);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -61,13 +24,13 @@ template <class F> Result measure(size_t iterations, F&& call) {
         matched += call() ? 1 : 0;
     }
     matched = 0;
-    const size_t before = allocations.load();
+    const size_t before = bench::allocation_count();
     const auto start = std::chrono::steady_clock::now();
     for (size_t i = 0; i < iterations; ++i) {
         matched += call() ? 1 : 0;
     }
     const auto end = std::chrono::steady_clock::now();
-    const size_t after = allocations.load();
+    const size_t after = bench::allocation_count();
     const double ns = std::chrono::duration<double, std::nano>(end - start).count();
     return {ns / static_cast<double>(iterations), after - before, matched};
 }
