@@ -17,10 +17,9 @@ public:
     ScriptReply(WebKitScriptMessageReply* reply, JSCContext* ctx)
         : reply_(webkit_script_message_reply_ref(reply)),
           ctx_(static_cast<JSCContext*>(g_object_ref(ctx))) {}
-    ~ScriptReply() override {
-        reject_if_unanswered("the command ended without an answer");
-        release();
-    }
+    // Every call is answered exactly once, so the references are handed on by deliver(): an
+    // unanswered call is rejected here and that answer releases them.
+    ~ScriptReply() override { reject("the command ended without an answer"); }
 
 protected:
     void deliver(bool ok, std::string payload) override {
@@ -44,21 +43,11 @@ protected:
     }
 
 private:
-    void release() {
-        if (!reply_)
-            return;
-        auto* reply = reply_;
-        auto* ctx = ctx_;
-        run_on_main_async([reply, ctx] {
-            webkit_script_message_reply_unref(reply);
-            g_object_unref(ctx);
-        });
-    }
     WebKitScriptMessageReply* reply_;
     JSCContext* ctx_;
 };
 
-std::optional<std::vector<std::uint8_t>> decode_base64(const std::string& text) {
+std::vector<std::uint8_t> decode_base64(const std::string& text) {
     gsize len = 0;
     guchar* raw = g_base64_decode(text.c_str(), &len);
     std::vector<std::uint8_t> out(raw, raw + len);
@@ -127,8 +116,7 @@ void dispatch(AppImpl& app, const std::shared_ptr<WindowState>& state, const std
     std::string cmd = call["cmd"].get<std::string>();
     Payload payload = nlohmann::json::object();
     if (call.contains("bytes") && call["bytes"].is_string()) {
-        payload =
-            decode_base64(call["bytes"].get<std::string>()).value_or(std::vector<std::uint8_t>{});
+        payload = decode_base64(call["bytes"].get<std::string>());
     } else if (call.contains("args")) {
         payload = std::move(call["args"]);
     }
@@ -224,14 +212,6 @@ bool ReplyChannel::reject(std::string message) {
         return false;
     deliver(false, std::move(message));
     return true;
-}
-
-bool ReplyChannel::answered() const {
-    return done_.load();
-}
-
-void ReplyChannel::reject_if_unanswered(std::string_view why) {
-    reject(std::string(why));
 }
 
 Invoke::Invoke(std::string command, std::optional<Window> caller, std::string page_url,

@@ -26,13 +26,10 @@ public:
     // Both return false when the call was answered already.
     bool resolve(nlohmann::json value);
     bool reject(std::string message);
-    bool answered() const;
 
 protected:
     // Called once, on any thread; the implementation moves the answer to the page.
     virtual void deliver(bool ok, std::string payload) = 0;
-    // Subclasses call this in their destructor path when the call was never answered.
-    void reject_if_unanswered(std::string_view why);
 
 private:
     std::atomic<bool> done_{false};
@@ -65,7 +62,6 @@ public:
 
     void resolve(nlohmann::json value) const { reply_->resolve(std::move(value)); }
     void reject(std::string message) const { reply_->reject(std::move(message)); }
-    const std::shared_ptr<ReplyChannel>& reply() const { return reply_; }
 
 private:
     // Finds the key's value; errors carry the framework's argument texts.
