@@ -82,9 +82,7 @@ bool nesting_within(std::string_view text, int limit) {
 }
 
 bool is_local_page(std::string_view url) {
-    std::string prefix(app_scheme);
-    prefix += "://";
-    return url.substr(0, prefix.size()) == prefix;
+    return url.starts_with(app_scheme) && url.substr(app_scheme.size()).starts_with("://");
 }
 
 } // namespace
