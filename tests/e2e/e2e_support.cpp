@@ -68,18 +68,21 @@ std::vector<nlohmann::json> reports(harness::TestPlatform& platform, const std::
     return out;
 }
 
-// Runs an X tool to its end and gives its standard output, trimmed.
-std::string x_tool(const std::string& tool, std::vector<std::string> args) {
-    auto dir = harness::TempDir::make("kelvo-xtool-");
+std::string tool_output(const std::string& program, std::vector<std::string> args) {
+    auto dir = harness::TempDir::make("kelvo-tool-");
     if (!dir)
-        return "(" + dir.error() + ")";
+        return {};
     auto child = harness::ChildProcess::spawn(
-        {.executable = tool, .args = std::move(args), .output_dir = dir->path()});
+        {.executable = program, .args = std::move(args), .output_dir = dir->path()});
     if (!child)
-        return "(" + child.error() + ")";
-    if (!child->wait(10s))
-        return "(" + tool + " still running)";
-    std::string out = child->stdout_text();
+        return {};
+    if (!child->wait(20s))
+        child->stop();
+    return child->stdout_text();
+}
+
+std::string x_tool(const std::string& tool, std::vector<std::string> args) {
+    std::string out = tool_output(tool, std::move(args));
     while (!out.empty() && std::isspace(static_cast<unsigned char>(out.back())))
         out.pop_back();
     return out;

@@ -39,7 +39,11 @@ harness::ShellRun start_shell(harness::TestPlatform& platform, std::vector<std::
 std::vector<nlohmann::json> reports(harness::TestPlatform& platform, const std::string& key,
                                     std::size_t count = 1, std::chrono::milliseconds timeout = 30s);
 
-// Runs an X tool (xdotool, xprop) to its end and gives its standard output, trimmed.
+// Runs a program to its end (stopped after 20 s) and gives what it wrote on standard output,
+// or "" when it could not run.
+std::string tool_output(const std::string& program, std::vector<std::string> args);
+
+// The same for an X tool (xdotool, xprop), with trailing white space trimmed.
 std::string x_tool(const std::string& tool, std::vector<std::string> args);
 
 // The X window of the process `pid` whose title is exactly `title`, or "" when none appears.

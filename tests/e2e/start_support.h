@@ -47,29 +47,6 @@ run_shell(harness::TestPlatform& platform, std::vector<std::string> args,
     return harness::ShellRun::start(platform, std::move(options));
 }
 
-struct ToolOutput {
-    std::string out;
-    std::string err;
-};
-
-// Runs a program to its end (killed after 20 s) and returns what it wrote.
-inline ToolOutput run_tool(const std::string& program, std::vector<std::string> args) {
-    auto dir = harness::TempDir::make("kelvo-tool-");
-    if (!dir)
-        return {{}, dir.error()};
-    auto child = harness::ChildProcess::spawn(
-        {.executable = program, .args = std::move(args), .output_dir = dir->path()});
-    if (!child)
-        return {{}, child.error()};
-    if (!child->wait(std::chrono::seconds(20)))
-        child->stop();
-    return {child->stdout_text(), child->stderr_text()};
-}
-
-inline std::string output_of(const std::string& program, std::vector<std::string> args) {
-    return run_tool(program, std::move(args)).out;
-}
-
 // The mapped top-level window of process `pid` (the id as xdotool prints it), or "" when none
 // is there within 20 s. Asked again and again rather than with xdotool's own waiting: a search
 // walks every window on the display, and one that goes away meanwhile (another test's) can end
@@ -78,7 +55,7 @@ inline std::string visible_window_of(pid_t pid) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < end) {
         std::string out =
-            output_of("xdotool", {"search", "--onlyvisible", "--pid", std::to_string(pid)});
+            tool_output("xdotool", {"search", "--onlyvisible", "--pid", std::to_string(pid)});
         if (auto line = out.substr(0, out.find('\n')); !line.empty())
             return line;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -89,7 +66,7 @@ inline std::string visible_window_of(pid_t pid) {
 // One property of a window as xprop prints it without its type: `NAME = value` or
 // `NAME:  not found.`, and hints over several lines.
 inline std::string xprop(const std::string& window, const std::string& property) {
-    return output_of("xprop", {"-id", window, "-notype", property});
+    return tool_output("xprop", {"-id", window, "-notype", property});
 }
 
 // The environment a process was started with (what /proc/<pid>/environ holds: later changes

@@ -46,7 +46,7 @@ TEST(MainWindow, OpensMaximizedRestoresTo1280x800AndStaysAbove480x360) {
     // The minimum the window asks of the window manager, then an attempt to go below it.
     const std::string hints = e2e::start::xprop(window, "WM_NORMAL_HINTS");
     EXPECT_NE(hints.find("program specified minimum size: 480 by 360"), std::string::npos) << hints;
-    e2e::start::output_of("xdotool", {"windowsize", window, "100", "100"});
+    e2e::tool_output("xdotool", {"windowsize", window, "100", "100"});
     platform->server().results().add("window-go", "1");
     phases = e2e::reports(*platform, "window", 3);
     ASSERT_EQ(phases.size(), 3u) << run->stderr_text();
