@@ -11,9 +11,15 @@
 #include <webkit2/webkit2.h>
 
 #include "framework/app.h"
-#include "framework/gobject_ptr.h"
+#include "glib_handles/handles.h"
 
 namespace framework {
+
+using glib_handles::adopt;
+using glib_handles::GCharPtr;
+using glib_handles::GErrorPtr;
+using glib_handles::GObjectPtr;
+using glib_handles::retain;
 
 struct WindowState {
     std::string label;

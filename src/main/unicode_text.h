@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "url/unicode_trim.h"
+#include "signin/url/unicode_trim.h"
 
 namespace kelvo {
 

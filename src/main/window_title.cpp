@@ -1,7 +1,7 @@
 #include "window_title.h"
 
 #include "unicode_text.h"
-#include "url/persian_tag.h"
+#include "signin/url/persian_tag.h"
 
 namespace kelvo {
 namespace {

@@ -1,6 +1,6 @@
-#include "url/persian_tag.h"
+#include "signin/url/persian_tag.h"
 
-#include "url/unicode_trim.h"
+#include "signin/url/unicode_trim.h"
 
 #include <algorithm>
 #include <array>

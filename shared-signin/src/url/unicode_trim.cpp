@@ -1,4 +1,4 @@
-#include "url/unicode_trim.h"
+#include "signin/url/unicode_trim.h"
 
 #include <cstdint>
 #include <limits>

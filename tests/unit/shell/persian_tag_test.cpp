@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "url/persian_tag.h"
+#include "signin/url/persian_tag.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <glib-object.h>
 #include <memory>
 
-namespace framework {
+namespace glib_handles {
 
 struct GObjectUnref {
     void operator()(gpointer p) const {
@@ -15,7 +15,9 @@ struct GObjectUnref {
 template <class T> using GObjectPtr = std::unique_ptr<T, GObjectUnref>;
 
 // Takes a reference the caller owns already (a "transfer full" return value).
-template <class T> GObjectPtr<T> adopt(T* p) { return GObjectPtr<T>(p); }
+template <class T> GObjectPtr<T> adopt(T* p) {
+    return GObjectPtr<T>(p);
+}
 // Adds a reference of our own to a borrowed pointer.
 template <class T> GObjectPtr<T> retain(T* p) {
     return GObjectPtr<T>(p ? static_cast<T*>(g_object_ref(p)) : nullptr);
@@ -34,4 +36,4 @@ struct GErrorFree {
 };
 using GErrorPtr = std::unique_ptr<GError, GErrorFree>;
 
-} // namespace framework
+} // namespace glib_handles
