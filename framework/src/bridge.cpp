@@ -4,6 +4,7 @@
 #include <glib.h>
 
 #include "app_impl.h"
+#include "call_message.h"
 #include "framework/main_thread.h"
 #include "framework_commands.h"
 #include "framework_scripts.h"
@@ -143,23 +144,12 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
         channel->reject("the calling window is closed");
         return TRUE;
     }
-    // The forwarder sends {call: JSON text, url: the document's address}.
-    auto text_of = [value](const char* name) -> std::optional<std::string> {
-        if (!jsc_value_is_object(value))
-            return std::nullopt;
-        auto field = adopt(jsc_value_object_get_property(value, name));
-        if (!field || !jsc_value_is_string(field.get()))
-            return std::nullopt;
-        GCharPtr text(jsc_value_to_string(field.get()));
-        return std::string(text.get());
-    };
-    auto call = text_of("call");
-    auto url = text_of("url");
-    if (!call || !url) {
+    auto message = read_call_message(value);
+    if (!message) {
         channel->reject("malformed command call");
         return TRUE;
     }
-    dispatch(*state->app, state, *call, *url, std::move(channel));
+    dispatch(*state->app, state, message->call, message->url, std::move(channel));
     return TRUE;
 }
 

@@ -29,10 +29,18 @@ void on_destroy(GtkWidget*, gpointer data) {
     state->gtk_window = nullptr;
     state->webview = nullptr;
     AppImpl* app = state->app;
-    std::lock_guard lock(app->mutex);
-    auto it = app->windows.find(state->label);
-    if (it != app->windows.end() && it->second.get() == state)
-        app->windows.erase(it);
+    bool last = false;
+    {
+        std::lock_guard lock(app->mutex);
+        auto it = app->windows.find(state->label);
+        if (it != app->windows.end() && it->second.get() == state)
+            app->windows.erase(it);
+        last = app->windows.empty();
+    }
+    // Nothing is left for the user to see or close: the application ends, as it would had the
+    // user quit it. An exit asked for already keeps its own status.
+    if (last && !app->exit_requested.load())
+        app->handle.exit(0);
 }
 
 // Swallows file drops so the page does not navigate to a dropped file.

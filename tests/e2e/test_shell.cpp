@@ -8,10 +8,15 @@
 //   window `label` each time a document that a load of that window committed has loaded, so a
 //   test can make a page that has no script of its own (the stub page, a blank document) call
 //   commands.
+//   KELVO_TEST_EXIT_ON_SIGNAL=<status>: on SIGUSR1 a task of the asynchronous run time calls
+//   App::exit(status), so a test can end the application from another thread at a moment of
+//   its choosing.
 //   KELVO_TEST_CONSOLE=1 writes every window's console messages, failed loads and the end of any
 //   web process to standard error.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <glib-unix.h>
 #include <optional>
 #include <sstream>
 #include <webkit2/webkit2.h>
@@ -139,7 +144,16 @@ void open_after_first_load(WebKitWebView* view, WebKitLoadEvent event, gpointer 
     }
 }
 
+gboolean exit_from_task(gpointer data) {
+    auto* app = static_cast<framework::App*>(data);
+    const int status = std::atoi(env("KELVO_TEST_EXIT_ON_SIGNAL")->c_str());
+    app->spawn([app = *app, status]() mutable { app.exit(status); });
+    return G_SOURCE_CONTINUE;
+}
+
 std::expected<void, std::string> test_setup(framework::App& app) {
+    if (env("KELVO_TEST_EXIT_ON_SIGNAL"))
+        g_unix_signal_add(SIGUSR1, exit_from_task, new framework::App(app));
     auto main = app.window("main");
     if (!main)
         return std::unexpected(std::string("test-shell: no main window"));
