@@ -62,6 +62,7 @@ std::expected<int, std::string> Builder::run(Context context) {
     impl->loop = g_main_loop_new(nullptr, FALSE);
     if (!impl->exit_requested.load())
         g_main_loop_run(impl->loop);
+    impl->stopping.store(true);
     stop_main_queue();
     impl->tasks->shutdown();
     impl->blocking->shutdown();
