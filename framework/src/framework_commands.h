@@ -1,3 +1,4 @@
+// The framework's own commands, "plugin:group|name", each group in a file of its own.
 #pragma once
 
 #include "app_impl.h"
@@ -13,6 +14,7 @@ std::expected<nlohmann::json, std::string>
 window_command(std::string_view name, AppImpl& app, const std::shared_ptr<WindowState>& target,
                const Invoke& call);
 std::expected<nlohmann::json, std::string>
-webview_command(std::string_view name, AppImpl& app, const std::shared_ptr<WindowState>& target);
+webview_command(std::string_view name, AppImpl& app, const std::shared_ptr<WindowState>& target,
+                const Invoke& call);
 
 } // namespace framework
