@@ -53,12 +53,18 @@ void expect_webkit_children(pid_t pid) {
     EXPECT_TRUE(webkit) << "the shell's group:" << names(group);
 }
 
-void close_through_window_manager(pid_t pid) {
-    const std::string window = e2e::start::visible_window_of(pid);
+// The window manager's close, as a user's click on the close button sends it. Asked again while
+// the shell runs on: a key sent while the window manager is still placing the new window can be
+// lost, and a second close of the same window changes nothing.
+void close_through_window_manager(harness::ShellRun& run) {
+    const std::string window = e2e::start::visible_window_of(run.process().pid());
     ASSERT_FALSE(window.empty());
-    // The window manager's close, as a user's click on the close button sends it.
-    e2e::x_tool("xdotool",
-                {"windowactivate", "--sync", window, "key", "--clearmodifiers", "alt+F4"});
+    for (int attempt = 0; attempt < 3 && run.process().running(); ++attempt) {
+        e2e::x_tool("xdotool",
+                    {"windowactivate", "--sync", window, "key", "--clearmodifiers", "alt+F4"});
+        for (int i = 0; i < 50 && run.process().running(); ++i)
+            std::this_thread::sleep_for(100ms);
+    }
 }
 
 struct EndRow {
@@ -67,6 +73,10 @@ struct EndRow {
     bool exit_by_task;  // App::exit(7) from a task thread; otherwise the window manager's close
     std::string status; // how the shell ends
 };
+
+void PrintTo(const EndRow& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class AppExit : public testing::TestWithParam<EndRow> {};
 
@@ -88,7 +98,7 @@ TEST_P(AppExit, EndsTheShellAndItsWebKitProcesses) {
     if (row.exit_by_task)
         run.process().send_signal(SIGUSR1);
     else
-        close_through_window_manager(run.process().pid());
+        close_through_window_manager(run);
     auto status = expect_whole_tree_ends(run);
     EXPECT_EQ(status.describe(), row.status) << run.stderr_text();
 }
