@@ -129,6 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"extra_member", with("1", R"(,"extra":{"v":2,"v":3},"more":[null])"), true},
         ReadCase{"escaped_user_id",
                  R"({"v":1,"user_id":"\u0075\u0031","refresh_token":"0123456789abcdef"})", true},
+        ReadCase{"deeply_nested_extra_member",
+                 with("1", R"(,"x":)" + std::string(100000, '[') + std::string(100000, ']')), true},
         ReadCase{"array_form", R"([1,"u1","0123456789abcdef",9])", true, 9},
         ReadCase{"array_form_without_updated_at", R"([1,"u1","0123456789abcdef"])", true},
         ReadCase{"v_2", with("2"), false}, ReadCase{"v_0", with("0"), false},
