@@ -92,8 +92,8 @@ TEST(Lock, AModificationTimeInTheFutureIsNotStale) {
     EXPECT_EQ(guard.error().kind, LockError::Kind::Timeout);
 }
 
-TEST(Lock, AgeExactlyAtTheLimitIsNotStaleButJustPastIs) {
-    // Just under 20 s old by a margin the test cannot cross: held; well past it: removed.
+TEST(Lock, StalenessStartsAfterTwentySeconds) {
+    // Well under 20 s old: held; past it: removed.
     const auto dir = scratch_dir();
     plant_lock(dir.path(), 15s);
     EXPECT_FALSE(acquire_lock(dir.path(), 0s));
