@@ -90,6 +90,9 @@ TEST(Lock, AModificationTimeInTheFutureIsNotStale) {
     const auto guard = acquire_lock(dir.path(), 200ms);
     ASSERT_FALSE(guard);
     EXPECT_EQ(guard.error().kind, LockError::Kind::Timeout);
+    // Centuries ahead, where the age in nanoseconds no longer fits 64 bits.
+    set_age(dir.path() / "device.lock", -std::chrono::seconds(400LL * 365 * 24 * 3600));
+    EXPECT_FALSE(acquire_lock(dir.path(), 0s));
 }
 
 TEST(Lock, StalenessStartsAfterTwentySeconds) {
