@@ -158,7 +158,7 @@ std::expected<Received, NetError> Client::post_json(std::string_view path, const
     // "Expect:" keeps the library from waiting for a 100 Continue before it sends the body.
     bool built = add_header("Content-Type: application/json") && add_header("Expect:");
     if (built && authorization)
-        built = add_header("Authorization: Bearer " + std::string(*authorization));
+        built = add_header("Authorization: " + std::string(*authorization));
     if (!built)
         return std::unexpected(NetError::Transient);
 
