@@ -44,7 +44,9 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
     auto& t = *static_cast<Transfer*>(user);
     const std::size_t length = size * count;
     const std::string_view line(data, length);
-    if (line != "\r\n" && line != "\n")
+    // Only the end of the first final header block counts: trailers after a chunked body end
+    // with a blank line too.
+    if (t.headers_done || (line != "\r\n" && line != "\n"))
         return length;
     long status = 0;
     curl_easy_getinfo(t.handle, CURLINFO_RESPONSE_CODE, &status);
