@@ -96,8 +96,9 @@ bool set_common(CURL* h) {
               // HTTP/1.1 keeps the connection for reuse and has no header compression table
               // in which the Authorization value could linger.
               curl_easy_setopt(h, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1) == CURLE_OK;
-    if (ok && !build::extra_ca_file.empty())
-        ok = trust_extra_ca(h, build::extra_ca_file.data()); // a literal: NUL-terminated
+    // A release build has no extra CA, so not even the call is in it.
+    if constexpr (!build::extra_ca_file.empty())
+        ok = ok && trust_extra_ca(h, build::extra_ca_file.data()); // a literal: NUL-terminated
     return ok;
 }
 

@@ -12,6 +12,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -304,6 +305,48 @@ TEST_F(PlainHttpTest, OnlyHttpsIsSpoken) {
                                     {.body = R"({"token":"a","refreshToken":"b"})"});
     const auto outcome = run_one("refresh", "r", "http://app.kelvo.test:" + std::to_string(port));
     EXPECT_EQ(outcome.error, "Transient");
+    EXPECT_TRUE(server().requests().all().empty());
+}
+
+TEST_F(ServiceClientTest, AServerWhoseCertificateDoesNotNameTheHostIsNotTalkedTo) {
+    server().replies().set_standing(standin::refresh_path,
+                                    {.body = R"({"token":"a","refreshToken":"b"})"});
+    // The certificate names the test hosts, not the address.
+    EXPECT_EQ(run_one("refresh", "r", "https://" + platform->address()).error, "Transient");
+    EXPECT_TRUE(server().requests().all().empty());
+}
+
+// A stand-in whose certificate, though it names the host, no trusted CA signed.
+class UntrustedCertificateTest : public ServiceClientTest {
+    harness::PlatformOptions options() override {
+        auto dir = harness::TempDir::make("kelvo-selfsigned-");
+        EXPECT_TRUE(dir) << dir.error();
+        if (!dir)
+            return {};
+        const auto cert = dir->path() / "cert.pem";
+        const auto key = dir->path() / "key.pem";
+        auto openssl = harness::ChildProcess::spawn(
+            {.executable = "openssl",
+             .args = {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                      "-nodes", "-sha256", "-days", "2", "-subj", "/CN=app.kelvo.test", "-addext",
+                      "subjectAltName=DNS:app.kelvo.test", "-keyout", key.string(), "-out",
+                      cert.string()},
+             .output_dir = dir->path()});
+        EXPECT_TRUE(openssl) << openssl.error();
+        if (openssl) {
+            auto status = openssl->wait(30s);
+            EXPECT_TRUE(status && status->ok()) << openssl->stderr_text();
+        }
+        cert_dir = std::move(*dir);
+        return {.cert_file = cert, .key_file = key};
+    }
+    std::optional<harness::TempDir> cert_dir;
+};
+
+TEST_F(UntrustedCertificateTest, IsNotTalkedTo) {
+    server().replies().set_standing(standin::refresh_path,
+                                    {.body = R"({"token":"a","refreshToken":"b"})"});
+    EXPECT_EQ(run_one("refresh", "r").error, "Transient");
     EXPECT_TRUE(server().requests().all().empty());
 }
 
