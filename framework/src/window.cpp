@@ -30,6 +30,8 @@ void on_destroy(GtkWidget*, gpointer data) {
     state->open.store(false);
     state->gtk_window = nullptr;
     state->webview = nullptr;
+    // A hook may hold a handle of this very window; dropping them ends that cycle.
+    state->focus_hooks.clear();
     AppImpl* app = state->app;
     bool last = false;
     {
