@@ -4,6 +4,7 @@
 
 #include "app_impl.h"
 #include "framework/main_thread.h"
+#include "load_trace.h"
 
 namespace framework {
 
@@ -56,7 +57,9 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
         return;
     auto* state = static_cast<WindowState*>(data);
     const char* uri = webkit_web_view_get_uri(view);
-    std::fprintf(stderr, "webshell: %s loaded %s\n", state->label.c_str(), uri ? uri : "");
+    const auto address = address_without_query(uri ? uri : "");
+    std::fprintf(stderr, "webshell: %s loaded %.*s\n", state->label.c_str(),
+                 static_cast<int>(address.size()), address.data());
 }
 
 } // namespace
