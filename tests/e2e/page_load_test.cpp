@@ -3,12 +3,12 @@
 // load trace names the address without its query or fragment.
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "e2e_support.h"
+#include "harness/process_tree.h"
 #include "start_support.h"
 
 namespace {
@@ -22,10 +22,10 @@ std::string file_text(const std::filesystem::path& file) {
     return std::move(text).str();
 }
 
-std::string process_state(pid_t pid) {
-    const std::string stat = file_text("/proc/" + std::to_string(pid) + "/stat");
-    const auto close = stat.rfind(')');
-    return close == std::string::npos ? "" : stat.substr(close + 2, 1);
+// 'Z' for a process that has ended but is not reaped yet, '-' for one that is gone.
+char process_state(pid_t pid) {
+    auto info = harness::process_info(pid);
+    return info ? info->state : '-';
 }
 
 TEST(PageLoad, ThroughTheSystemResolverWithTheNetworkProcessAliveAndATraceWithoutTheQuery) {
@@ -48,8 +48,8 @@ TEST(PageLoad, ThroughTheSystemResolverWithTheNetworkProcessAliveAndATraceWithou
             network = child.pid;
     ASSERT_NE(network, 0) << "no network process below the shell";
     const std::string proc = "/proc/" + std::to_string(network);
-    EXPECT_EQ(::kill(network, 0), 0);
-    EXPECT_NE(process_state(network), "Z");
+    EXPECT_NE(process_state(network), 'Z');
+    EXPECT_NE(process_state(network), '-');
 
     // The network process resolved the page's host with no library preloaded, through an
     // /etc/hosts of its mount namespace that sends it to this platform; this process's own
@@ -75,8 +75,9 @@ TEST(PageLoad, ThroughTheSystemResolverWithTheNetworkProcessAliveAndATraceWithou
     EXPECT_EQ(err.find("one-time-ticket"), std::string::npos) << err;
 
     // Still alive after the load has finished and been traced.
-    EXPECT_NE(process_state(network), "Z");
-    EXPECT_EQ(run.process().running(), true);
+    EXPECT_NE(process_state(network), 'Z');
+    EXPECT_NE(process_state(network), '-');
+    EXPECT_TRUE(run.process().running());
 }
 
 } // namespace
