@@ -60,7 +60,13 @@ std::string one_start(const Options& options, Tally& tally) {
     if (!run)
         return "no start: " + run.error();
     auto report = [&](const std::string& what) {
-        return what + "\n--- standard error ---\n" + run->stderr_text();
+        std::string out = what + "\n--- requests the stand-in saw ---\n";
+        for (const auto& request : (*platform)->server().requests().all())
+            out += request.method + " " + request.host + " " + request.path + "\n";
+        out += "--- processes below the shell ---\n";
+        for (const auto& process : harness::descendants_of(run->process().pid()))
+            out += process.name + " " + std::to_string(process.pid) + " " + process.state + "\n";
+        return out + "--- standard error ---\n" + run->stderr_text();
     };
     if ((*platform)->server().results().wait_for("panel", 1, 60s).size() != 1)
         return report("the panel page did not load");

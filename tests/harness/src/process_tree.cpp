@@ -1,9 +1,10 @@
 #include "harness/process_tree.h"
 
 #include <charconv>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
+#include <unistd.h>
 
 namespace harness {
 
@@ -14,9 +15,22 @@ struct Entry {
     pid_t parent = 0;
 };
 
+// A small /proc file, read with plain read(2): a process can end while its files are read, and
+// the read then fails (ESRCH), which a std::ifstream would throw for.
+std::string read_proc_file(const std::filesystem::path& file) {
+    std::string out;
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return out;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+        out.append(buffer, static_cast<std::size_t>(n));
+    ::close(fd);
+    return out;
+}
+
 std::optional<Entry> read_entry(const std::filesystem::path& dir, pid_t pid) {
-    std::ifstream stat(dir / "stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::string text = read_proc_file(dir / "stat");
     // "pid (comm) state ppid ...": the name may hold spaces and parentheses.
     const auto close = text.rfind(')');
     if (close == std::string::npos)
@@ -27,8 +41,8 @@ std::optional<Entry> read_entry(const std::filesystem::path& dir, pid_t pid) {
     rest >> entry.info.state >> entry.parent;
     if (!rest)
         return std::nullopt;
-    std::ifstream comm(dir / "comm");
-    std::getline(comm, entry.info.name);
+    const std::string comm = read_proc_file(dir / "comm");
+    entry.info.name = comm.substr(0, comm.find('\n'));
     return entry;
 }
 
