@@ -86,6 +86,7 @@ inline std::map<std::string, std::string> start_environment(pid_t pid) {
 struct ProcessInfo {
     pid_t pid = 0;
     std::string name; // /proc/<pid>/comm
+    char state = 0;   // as /proc/<pid>/stat gives it: 'R', 'S', 'Z' (ended, not yet reaped), ...
 };
 
 // The processes whose parent is `pid`.
@@ -104,7 +105,7 @@ inline std::vector<ProcessInfo> children_of(pid_t pid) {
         if (close == std::string::npos)
             continue;
         std::istringstream rest(text.substr(close + 1));
-        std::string state;
+        char state = 0;
         pid_t parent = 0;
         rest >> state >> parent;
         if (parent != pid)
@@ -112,7 +113,7 @@ inline std::vector<ProcessInfo> children_of(pid_t pid) {
         std::ifstream comm(entry.path() / "comm");
         std::string comm_name;
         std::getline(comm, comm_name);
-        out.push_back({child, comm_name});
+        out.push_back({child, comm_name, state});
     }
     return out;
 }
