@@ -79,8 +79,16 @@
     });
   }
 
+  // The first MAX_TEXT code units. A cut through a surrogate pair would leave half a character,
+  // which no command call can carry (the call would be refused whole), so that half goes too.
+  function cut(text) {
+    if (text.length <= MAX_TEXT) return text;
+    var last = text.charCodeAt(MAX_TEXT - 1);
+    return text.slice(0, last >= 0xD800 && last <= 0xDBFF ? MAX_TEXT - 1 : MAX_TEXT);
+  }
+
   function speak(data) {
-    var text = typeof data.text === "string" ? data.text.slice(0, MAX_TEXT).trim() : "";
+    var text = typeof data.text === "string" ? cut(data.text).trim() : "";
     if (!text) return;
     var lang = typeof data.lang === "string" ? data.lang : "fa-IR";
     var rate = typeof data.rate === "number" && data.rate > 0 && data.rate <= 2 ? data.rate : 1.0;

@@ -62,12 +62,15 @@ json bridge_run(const SpeechTools& tools, std::string_view host, const json& ste
 TEST(DesktopBridge, PassesTheMessagesOnAsItReadsThem) {
     const std::string own = "https://" + e2e::app_host;
     const std::string a399(399, 'a');
+    const std::string c399(399, 'c');
     struct Spoken {
         json message;
         Argv argv; // empty: nothing spoken
     };
     const std::vector<Spoken> spoken = {
         {{{"text", a399 + " " + std::string(100, 'b')}}, {"-r", "0", "-l", "fa", "--", a399}},
+        // The cut would split the emoji's surrogate pair: its first half goes as well.
+        {{{"text", c399 + "\U0001F600zz"}}, {"-r", "0", "-l", "fa", "--", c399}},
         {{{"text", "  rate-2 "}, {"rate", 2}}, {"-r", "100", "-l", "fa", "--", "rate-2"}},
         {{{"text", "rate-2.5"}, {"rate", 2.5}}, {"-r", "0", "-l", "fa", "--", "rate-2.5"}},
         {{{"text", "rate-0"}, {"rate", 0}}, {"-r", "0", "-l", "fa", "--", "rate-0"}},

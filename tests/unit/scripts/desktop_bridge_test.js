@@ -67,6 +67,8 @@ const speakRows = [
   ["text not a string", { text: 42 }, null],
   ["no text", {}, null],
   ["cut to 400 before trimming", { text: "a".repeat(399) + " " + "b".repeat(100) }, { text: "a".repeat(399), lang: "fa-IR", rate: 1 }],
+  ["a cut through a surrogate pair drops its first half", { text: "c".repeat(399) + "\u{1F600}z" }, { text: "c".repeat(399), lang: "fa-IR", rate: 1 }],
+  ["a pair that ends at the cut is kept", { text: "c".repeat(398) + "\u{1F600}z" }, { text: "c".repeat(398) + "\u{1F600}", lang: "fa-IR", rate: 1 }],
   ["trimmed at both ends", { text: "  word  " }, { text: "word", lang: "fa-IR", rate: 1 }],
   ["rate 2 kept", { text: "x", rate: 2 }, { text: "x", lang: "fa-IR", rate: 2 }],
   ["rate 0.5 kept", { text: "x", rate: 0.5 }, { text: "x", lang: "fa-IR", rate: 0.5 }],
