@@ -1,6 +1,8 @@
 // The speech commands in the real shell, with a recording spd-say and a `which` stand-in first
 // on PATH: what the speech tool is started with, when nothing is started at all, the cached
 // availability, and that no speaking process is left behind as a zombie.
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 #include "bridge_support.h"
@@ -185,6 +187,22 @@ TEST(Speech, AvailabilityIsAskedOnceWhileSpeakingFindsALaterInstall) {
     const auto recorded = tools.calls(2);
     EXPECT_EQ(e2e::speech::spoken_text(recorded, "later"), (Argv{"-r", "0", "--", "later"}));
     EXPECT_EQ(recorded.size(), 2u);
+}
+
+// A speech tool that is found but cannot be run: the cancel call's failure is passed over, the
+// speaking call's is the answer.
+TEST(Speech, AToolThatCannotStartAnswersTheSystemsText) {
+    auto tools = SpeechTools::make({"which"});
+    {
+        std::ofstream out(tools.bin() / "spd-say", std::ios::binary);
+        out << "\x7f"
+            << "ELF, but not a program";
+    }
+    std::filesystem::permissions(tools.bin() / "spd-say", std::filesystem::perms::owner_all);
+    const auto outcomes =
+        run_calls(tools, {speak({{"text", "x"}}), call("tts_stop"), call("tts_available")});
+    EXPECT_EQ(outcomes,
+              (std::vector<std::string>{"error Exec format error", "ok null", "ok true"}));
 }
 
 TEST(Speech, WithoutWhichEveryProbeFails) {
