@@ -32,10 +32,6 @@ std::string wrong_type(std::string_view cmd, std::string_view key, std::string_v
                    "[json.exception.type_error.302] type must be " + std::string(want) +
                        ", but is " + std::string(got));
 }
-// A command whose body comes later answers this once its arguments decoded.
-std::string decoded_but_not_built(std::string_view cmd) {
-    return "error " + std::string(cmd) + ": not available in this build yet";
-}
 // What tts_speak answers once decoded, on a PATH where no speech tool can be found.
 const std::string no_tts_backend = "error no tts backend";
 std::string not_found(std::string_view cmd) {
