@@ -51,8 +51,13 @@ std::expected<int, std::string> Builder::run(Context context) {
     impl->blocking = std::make_unique<ThreadPool>("shell-blocking", 8);
     if (impl->context.window_icon)
         set_default_icon(*impl->context.window_icon);
+    if (auto ok = check_supported(impl->context.config); !ok)
+        return std::unexpected(ok.error());
     if (auto ok = init_web_context(*impl); !ok)
         return std::unexpected(ok.error());
+    for (const auto& window : impl->context.config.app.windows)
+        if (auto made = impl->handle.create_window(window); !made)
+            return std::unexpected(made.error());
 
     if (setup_) {
         if (auto ok = setup_(impl->handle); !ok)
