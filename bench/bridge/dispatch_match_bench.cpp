@@ -10,30 +10,9 @@
 #include <vector>
 
 #include "allocation_count.h"
-#include "dispatcher.h"
+#include "commands/dispatcher.h"
 
 namespace {
-
-// Every command the shell answers itself.
-const char* const known[] = {
-    "tts_stop",
-    "tts_speak",
-    "tts_available",
-    "kelvo_app_ready",
-    "kelvo_gate_open",
-    "kelvo_gate_show",
-    "kelvo_window_ctl",
-    "kelvo_open_window",
-    "kelvo_signin_mint",
-    "kelvo_signin_share",
-    "kelvo_signin_state",
-    "kelvo_update_begin",
-    "kelvo_update_chunk",
-    "kelvo_signin_forget",
-    "kelvo_update_install",
-    "kelvo_open_app_window",
-    "kelvo_signin_forget_here",
-};
 
 // Names it must leave to the framework: near misses of every kind and names of other programs.
 const char* const misses[] = {
@@ -94,8 +73,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::vector<Name> names;
-    for (const char* n : known)
-        names.push_back({n, true});
+    const auto known = kelvo::command_table();
+    for (const auto& entry : known)
+        names.push_back({std::string(entry.name), true});
     for (const char* n : misses)
         names.push_back({n, false});
 
@@ -114,7 +94,7 @@ int main(int argc, char** argv) {
     }
     std::printf(
         "\nmean over the %zu commands: %.2f ns/lookup; over the %zu misses: %.2f ns/lookup\n",
-        std::size(known), hit_ns / static_cast<double>(std::size(known)), std::size(misses),
+        known.size(), hit_ns / static_cast<double>(known.size()), std::size(misses),
         miss_ns / static_cast<double>(std::size(misses)));
     if (failures) {
         std::printf("%d name(s) matched wrongly or allocated\n", failures);

@@ -23,7 +23,7 @@
 #include "harness/shell_run.h"
 #include "harness/test_platform.h"
 #include "kelvo/build_settings.h"
-#include "panel_url.h"
+#include "startup/panel_url.h"
 #include "process_memory.h"
 #include "sample_stats.h"
 #include "stderr_watch.h"

@@ -1,3 +1,3 @@
-#include "shell_main.h"
+#include "startup/shell_main.h"
 
 int main(int argc, char** argv) { return kelvo::shell_main(argc, argv); }

@@ -16,7 +16,7 @@
 #include <sstream>
 #include <webkit2/webkit2.h>
 
-#include "shell_main.h"
+#include "startup/shell_main.h"
 
 namespace {
 

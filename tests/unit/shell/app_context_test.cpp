@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app_context.h"
+#include "startup/app_context.h"
 #include "framework/semver.h"
 
 namespace {

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "boot_language.h"
-#include "locale_env.h"
-#include "window_title.h"
+#include "startup/boot_language.h"
+#include "startup/locale_env.h"
+#include "startup/window_title.h"
 
 namespace {
 

@@ -5,7 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "kelvo/build_settings.h"
-#include "panel_url.h"
+#include "startup/panel_url.h"
+#include "startup/signin_switches.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include "window_icon.h"
+#include "startup/window_icon.h"
 
 namespace {
 

@@ -1,0 +1,60 @@
+#include "startup/app_setup.h"
+
+#include <webkit2/webkit2.h>
+
+#include "shell_scripts.h"
+#include "startup/boot_language.h"
+#include "startup/main_init_script.h"
+#include "startup/main_window.h"
+#include "startup/permission_policy.h"
+#include "weburl/url.h"
+
+namespace kelvo {
+
+namespace {
+
+bool begins_with_http(std::string_view address) {
+    return address.substr(0, 4) == "http";
+}
+
+} // namespace
+
+std::expected<void, std::string> app_setup(framework::App& app, SetupState state) {
+    const std::string& start = state.start_address;
+    std::string to_load = start;
+
+    framework::WindowConfig config;
+    config.label = std::string(main_window_label);
+    if (begins_with_http(to_load)) {
+        auto parsed = weburl::parse(to_load);
+        if (!parsed)
+            return std::unexpected("invalid start address: " +
+                                   std::string(weburl::to_string(parsed.error())));
+        config.page = framework::ExternalPage{to_load};
+    } else {
+        config.page = framework::AppPage{"index.html"};
+    }
+
+    std::string lang = boot_language();
+    config.init_scripts.push_back(compose_main_init_script(start, lang, desktop_bridge_script()));
+    config.title = std::move(state.title);
+    config.inner_size = {1280, 800};
+    config.min_inner_size = framework::Size{480, 360};
+    config.maximized = true;
+    config.visible = true;
+    config.drag_drop_handler = false;
+
+    auto window = app.create_window(std::move(config));
+    if (!window)
+        return std::unexpected(window.error());
+
+    (void)window->with_webview(enable_media_settings);
+    if (begins_with_http(start)) {
+        auto host = permission_host(start);
+        (void)window->with_webview(
+            [host](WebKitWebView* view) { install_permission_handler(view, host); });
+    }
+    return {};
+}
+
+} // namespace kelvo

@@ -1,0 +1,90 @@
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "commands/child_process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Our own children that have ended but were never waited for.
+int zombie_children() {
+    int zombies = 0;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line))
+            continue;
+        // pid (comm) state ppid ...: the name may hold spaces, so read after its last ')'.
+        auto close = line.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        char state = 0;
+        int ppid = 0;
+        if (std::sscanf(line.c_str() + close + 1, " %c %d", &state, &ppid) == 2 && state == 'Z' &&
+            ppid == getpid())
+            ++zombies;
+    }
+    return zombies;
+}
+
+fs::path scratch(const std::string& name) {
+    auto dir = fs::temp_directory_path() / ("child-process-test-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    return dir / name;
+}
+
+TEST(ChildProcess, RunsThroughPathWithTheArgumentsAsGivenAndGivesTheStatus) {
+    auto out = scratch("argv.txt");
+    std::vector<std::string> argv = {"sh",         "-c",  "printf '%s|' \"$@\" > \"$0\"; exit 7",
+                                     out.string(), "a b", "; rm -rf /",
+                                     "$HOME"};
+    auto status = kelvo::run_child(argv);
+    ASSERT_TRUE(status) << status.error();
+    EXPECT_EQ(*status, 7);
+    std::ifstream in(out);
+    std::string seen((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(seen, "a b|; rm -rf /|$HOME|");
+}
+
+TEST(ChildProcess, StartFailuresCarryTheSystemsText) {
+    std::vector<std::string> missing = {"kelvo-no-such-program-anywhere"};
+    auto r = kelvo::start_child(missing);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), "No such file or directory");
+
+    // A file marked executable that is no program must not be handed to a shell instead.
+    auto bogus = scratch("setup.exe");
+    std::ofstream(bogus) << "MZ not a program here\n";
+    fs::permissions(bogus, fs::perms::owner_all);
+    std::vector<std::string> exe = {bogus.string(), "/S"};
+    auto e = kelvo::start_child(exe);
+    ASSERT_FALSE(e);
+    EXPECT_EQ(e.error(), "Exec format error");
+
+    EXPECT_FALSE(kelvo::start_child(std::vector<std::string>{}));
+}
+
+TEST(ChildProcess, ReleasedChildrenAreReapedWithoutWaiting) {
+    std::vector<std::string> argv = {"true"};
+    for (int i = 0; i < 100; ++i)
+        ASSERT_TRUE(kelvo::start_child(argv, {.quiet = true}));
+    int zombies = -1;
+    for (int tries = 0; tries < 100 && zombies != 0; ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        zombies = zombie_children();
+    }
+    EXPECT_EQ(zombies, 0);
+}
+
+} // namespace
