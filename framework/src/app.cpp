@@ -55,9 +55,6 @@ std::expected<int, std::string> Builder::run(Context context) {
         return std::unexpected(ok.error());
     if (auto ok = init_web_context(*impl); !ok)
         return std::unexpected(ok.error());
-    for (const auto& window : impl->context.config.app.windows)
-        if (auto made = impl->handle.create_window(window); !made)
-            return std::unexpected(made.error());
 
     if (setup_) {
         if (auto ok = setup_(impl->handle); !ok)

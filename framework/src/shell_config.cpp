@@ -6,7 +6,9 @@ std::expected<void, std::string> check_supported(const ShellConfig& config) {
     const auto& app = config.app;
     const auto& security = config.security;
     const char* unsupported = nullptr;
-    if (app.identifier_as_app_id)
+    if (!app.windows.empty())
+        unsupported = "windows listed in the configuration (the set-up hook makes them)";
+    else if (app.identifier_as_app_id)
         unsupported = "the identifier as the window system's application id";
     else if (app.tray_icon)
         unsupported = "a tray icon";

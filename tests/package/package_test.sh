@@ -56,7 +56,9 @@ check_binary() {
   if ldd "$bin" | grep -q 'not found'; then
     fail "the installed binary misses libraries: $(ldd "$bin" | grep 'not found')"
   fi
-  out=$(timeout 60 "$bin" --kelvo-signin-state 2>&1)
+  mkdir -p "$work/home" "$work/run" && chmod 700 "$work/run"
+  out=$(HOME="$work/home" XDG_RUNTIME_DIR="$work/run" TMPDIR="$work" XDG_DATA_HOME= \
+    XDG_CONFIG_HOME= XDG_CACHE_HOME= timeout 60 "$bin" --kelvo-signin-state 2>&1)
   status=$?
   # 0 reports the state; 2 is a mode that could not do its work. Either way, one line.
   case $status in 0 | 2) ;; *) fail "the installed binary ended with status $status: $out" ;; esac

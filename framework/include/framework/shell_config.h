@@ -20,7 +20,7 @@ struct TrayIconConfig {
 };
 
 struct AppSection {
-    // Windows the framework opens by itself before the set-up hook runs.
+    // Windows the framework would open by itself; the application's set-up hook makes its own.
     std::vector<WindowConfig> windows;
     // Adds the page API scripts to the pages of every web view.
     bool inject_page_api = true;

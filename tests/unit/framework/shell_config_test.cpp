@@ -22,6 +22,7 @@ struct Unsupported {
 
 TEST(ShellConfigSupport, EachUnsupportedSettingIsRefusedByName) {
     const std::vector<Unsupported> cases = {
+        {"windows listed", [](ShellConfig& c) { c.app.windows.emplace_back(); }},
         {"application id", [](ShellConfig& c) { c.app.identifier_as_app_id = true; }},
         {"tray icon", [](ShellConfig& c) { c.app.tray_icon = framework::TrayIconConfig{}; }},
         {"content security policy",
