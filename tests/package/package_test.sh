@@ -48,6 +48,8 @@ check_entry() {
   local entry=$1/usr/share/applications/kelvo-banking.desktop
   grep -qx 'Exec=kelvo-banking %u' "$entry" || fail "the desktop entry does not start kelvo-banking"
   grep -qx 'Icon=kelvo-banking' "$entry" || fail "the desktop entry names another icon"
+  desktop-file-validate "$entry" >"$work/entry.log" 2>&1 ||
+    fail "the desktop entry is not valid: $(cat "$work/entry.log")"
 }
 
 # The installed binary finds its libraries and runs a command-line mode to its end.
