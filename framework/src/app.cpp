@@ -2,6 +2,7 @@
 
 #include "app_impl.h"
 #include "framework/main_thread.h"
+#include "load_trace.h"
 
 namespace framework {
 
@@ -29,9 +30,9 @@ namespace {
 void set_default_icon(const Image& icon) {
     if (icon.rgba.size() < static_cast<std::size_t>(icon.width) * icon.height * 4)
         return;
-    auto pixbuf = adopt(gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8,
-                                                 icon.width, icon.height, icon.width * 4, nullptr,
-                                                 nullptr));
+    auto pixbuf =
+        adopt(gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, icon.width,
+                                       icon.height, icon.width * 4, nullptr, nullptr));
     gtk_window_set_default_icon(pixbuf.get());
 }
 
@@ -45,8 +46,7 @@ std::expected<int, std::string> Builder::run(Context context) {
     auto impl = std::make_unique<AppImpl>();
     impl->context = std::move(context);
     impl->handler = std::move(handler_);
-    const char* trace = g_getenv("WEBSHELL_TRACE_LOADS");
-    impl->trace_loads = trace && std::string_view(trace) == "1";
+    impl->trace_loads = load_trace_requested();
     impl->tasks = std::make_unique<ThreadPool>("shell-task", 4);
     impl->blocking = std::make_unique<ThreadPool>("shell-blocking", 8);
     if (impl->context.window_icon)
@@ -75,7 +75,9 @@ std::expected<int, std::string> Builder::run(Context context) {
     return status;
 }
 
-const Context& App::context() const { return impl_.context; }
+const Context& App::context() const {
+    return impl_.context;
+}
 
 bool App::manage_any(std::type_index type, std::shared_ptr<void> value) {
     std::lock_guard lock(impl_.mutex);
@@ -114,7 +116,9 @@ std::vector<Window> App::windows() const {
     return out;
 }
 
-bool App::spawn(std::function<void()> task) { return impl_.tasks->spawn(std::move(task)); }
+bool App::spawn(std::function<void()> task) {
+    return impl_.tasks->spawn(std::move(task));
+}
 bool App::spawn_blocking(std::function<void()> task) {
     return impl_.blocking->spawn(std::move(task));
 }
