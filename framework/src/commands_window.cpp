@@ -99,7 +99,8 @@ Result window_query_main(std::string_view name, AppImpl& app, WindowState& s, co
         return bool(gdk_state(w) & GDK_WINDOW_STATE_ABOVE);
     if (name == "theme") {
         gboolean dark = FALSE;
-        g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &dark, nullptr);
+        g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &dark,
+                     nullptr);
         return Json(dark ? "dark" : "light");
     }
     GdkDisplay* display = gtk_widget_get_display(widget);

@@ -9,10 +9,10 @@ void run_framework_command(AppImpl& app, const std::shared_ptr<WindowState>& cal
 
 // Group handlers, one file each.
 std::expected<nlohmann::json, std::string> path_command(std::string_view name, const Invoke& call);
-std::expected<nlohmann::json, std::string> window_command(std::string_view name, AppImpl& app,
-                                                          const std::shared_ptr<WindowState>& target,
-                                                          const Invoke& call);
-std::expected<nlohmann::json, std::string> webview_command(std::string_view name, AppImpl& app,
-                                                           const std::shared_ptr<WindowState>& target);
+std::expected<nlohmann::json, std::string>
+window_command(std::string_view name, AppImpl& app, const std::shared_ptr<WindowState>& target,
+               const Invoke& call);
+std::expected<nlohmann::json, std::string>
+webview_command(std::string_view name, AppImpl& app, const std::shared_ptr<WindowState>& target);
 
 } // namespace framework

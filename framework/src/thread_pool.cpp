@@ -13,7 +13,9 @@ ThreadPool::ThreadPool(std::string name, std::size_t threads) : name_(std::move(
     }
 }
 
-ThreadPool::~ThreadPool() { shutdown(); }
+ThreadPool::~ThreadPool() {
+    shutdown();
+}
 
 void ThreadPool::shutdown() {
     {

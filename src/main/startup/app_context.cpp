@@ -31,14 +31,15 @@ std::expected<AppContext, std::string> build_app_context(StubAssets assets) {
     auto version = framework::parse_semver(fw.config.version);
     if (!version)
         return std::unexpected("bad package version: " + version.error());
-    ctx.package = PackageDetails{std::string(shell_values::product_name), *version,
-                                 shell_values::authors, shell_values::description,
-                                 shell_values::package_name};
+    ctx.package =
+        PackageDetails{std::string(shell_values::product_name), *version, shell_values::authors,
+                       shell_values::description, shell_values::package_name};
 
     auto grants = framework::compile_grants(generated::grant_table());
     if (!grants)
         return std::unexpected(grants.error());
-    fw.authority = framework::CommandAuthority{generated::permission_manifests(), std::move(*grants)};
+    fw.authority =
+        framework::CommandAuthority{generated::permission_manifests(), std::move(*grants)};
 
     auto icon = window_icon();
     fw.window_icon = framework::Image{icon.rgba, icon.width, icon.height};

@@ -15,7 +15,8 @@ std::optional<std::string> permission_host(std::string_view start_address);
 
 // True when a request from a page whose top-level address is `current_url` may be granted at
 // all (same host as `permission_host`); the request's kind is decided by the handler.
-bool same_permission_host(const char* current_url, const std::optional<std::string>& permission_host);
+bool same_permission_host(const char* current_url,
+                          const std::optional<std::string>& permission_host);
 
 void install_permission_handler(WebKitWebView* view, std::optional<std::string> permission_host);
 void enable_media_settings(WebKitWebView* view);

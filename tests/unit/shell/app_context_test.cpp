@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "startup/app_context.h"
 #include "framework/semver.h"
+#include "startup/app_context.h"
 
 namespace {
 
