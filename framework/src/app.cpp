@@ -29,9 +29,9 @@ namespace {
 void set_default_icon(const Image& icon) {
     if (icon.rgba.size() < static_cast<std::size_t>(icon.width) * icon.height * 4)
         return;
-    auto pixbuf = adopt(gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8,
-                                                 icon.width, icon.height, icon.width * 4, nullptr,
-                                                 nullptr));
+    auto pixbuf =
+        adopt(gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, icon.width,
+                                       icon.height, icon.width * 4, nullptr, nullptr));
     gtk_window_set_default_icon(pixbuf.get());
 }
 
@@ -73,7 +73,9 @@ std::expected<int, std::string> Builder::run(Context context) {
     return status;
 }
 
-const Context& App::context() const { return impl_.context; }
+const Context& App::context() const {
+    return impl_.context;
+}
 
 bool App::manage_any(std::type_index type, std::shared_ptr<void> value) {
     std::lock_guard lock(impl_.mutex);
@@ -112,12 +114,14 @@ std::vector<Window> App::windows() const {
     return out;
 }
 
-bool App::spawn(std::function<void()> task) { return impl_.tasks->spawn(std::move(task)); }
+bool App::spawn(std::function<void()> task) {
+    return impl_.tasks->spawn(std::move(task));
+}
 bool App::spawn_blocking(std::function<void()> task) {
     return impl_.blocking->spawn(std::move(task));
 }
 
-void App::emit(std::string_view event, const nlohmann::json& payload) {
+void App::notify_listeners(std::string_view event, const nlohmann::json& payload) {
     std::vector<Listener> local;
     {
         std::lock_guard lock(impl_.mutex);
@@ -127,11 +131,31 @@ void App::emit(std::string_view event, const nlohmann::json& payload) {
     }
     for (auto& fn : local)
         fn(payload);
+}
+
+void App::deliver_to_pages(std::string_view event, const std::string& payload_json) {
     for (auto& w : windows()) {
-        run_on_main_async([state = w.state(), name = std::string(event), payload] {
-            deliver_event(*state, name, payload);
+        run_on_main_async([state = w.state(), name = std::string(event), payload_json] {
+            deliver_event(*state, name, payload_json);
         });
     }
+}
+
+void App::emit(std::string_view event, const nlohmann::json& payload) {
+    notify_listeners(event, payload);
+    deliver_to_pages(event, payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+void App::emit_json_text(std::string_view event, std::string payload_json) {
+    bool any_listener = false;
+    {
+        std::lock_guard lock(impl_.mutex);
+        for (auto& [id, entry] : impl_.listeners)
+            any_listener = any_listener || entry.event == event;
+    }
+    if (any_listener)
+        notify_listeners(event, nlohmann::json::parse(payload_json, nullptr, false));
+    deliver_to_pages(event, payload_json);
 }
 
 std::uint64_t App::listen(std::string event, Listener listener) {
@@ -146,11 +170,11 @@ void App::unlisten(std::uint64_t id) {
     impl_.listeners.erase(id);
 }
 
-void App::exit(int status) {
+bool App::exit(int status) {
     impl_.exit_status.store(status);
     impl_.exit_requested.store(true);
     auto* impl = &impl_;
-    run_on_main_async([impl] {
+    return run_on_main_async([impl] {
         if (impl->loop)
             g_main_loop_quit(impl->loop);
     });

@@ -181,11 +181,13 @@ void attach_bridge(AppImpl&, const std::shared_ptr<WindowState>& state,
     webkit_user_script_unref(script);
 }
 
-void deliver_event(WindowState& state, std::string_view event, const nlohmann::json& payload) {
+void deliver_event(WindowState& state, std::string_view event, std::string_view payload_json) {
     if (!state.webview || !state.listened_events.contains(std::string(event)))
         return;
-    nlohmann::json msg = {{"event", event}, {"payload", payload}};
-    std::string text = msg.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::string text =
+        "{\"event\":" +
+        nlohmann::json(event).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) +
+        ",\"payload\":" + std::string(payload_json) + "}";
     GVariantBuilder args;
     g_variant_builder_init(&args, G_VARIANT_TYPE_VARDICT);
     g_variant_builder_add(&args, "{sv}", "detail", g_variant_new_string(text.c_str()));

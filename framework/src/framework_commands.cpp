@@ -64,7 +64,10 @@ Result event_command(std::string_view name, AppImpl& app,
             app.handle.emit(*event, value);
         } else if (auto w = app.handle.window(*target)) {
             run_on_main_async(
-                [state = w->state(), e = *event, value] { deliver_event(*state, e, value); });
+                [state = w->state(), e = *event,
+                 text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace)] {
+                    deliver_event(*state, e, text);
+                });
         }
         return nullptr;
     }

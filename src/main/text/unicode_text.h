@@ -10,6 +10,9 @@ namespace kelvo {
 
 bool is_valid_utf8(std::string_view text);
 
+// The text with every ill-formed UTF-8 sequence replaced by U+FFFD.
+std::string valid_utf8_or_replaced(std::string_view text);
+
 using signin::trim_unicode_space;
 
 // Full Unicode lower-casing with the root locale (so "İ" becomes "i̇", not a Turkish "i").
