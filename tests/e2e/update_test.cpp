@@ -3,6 +3,7 @@
 // and the shell ending; and everything that must be refused without anything starting.
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -86,6 +87,138 @@ TEST(Update, ASignedProgramArrivesInPiecesRunsAndTheShellEnds) {
     for (int i = 0; i < 100 && !fs::exists(mark); ++i)
         std::this_thread::sleep_for(100ms);
     EXPECT_EQ(e2e::update::read_file(mark), "ran:0");
+}
+
+// The steps of one page and what each must answer, with the progress events they cause.
+struct Plan {
+    json steps = json::array();
+    std::vector<std::string> outcomes;
+    std::vector<std::string> events;
+
+    void call(json s, std::string expected) {
+        steps.push_back(std::move(s));
+        outcomes.push_back(std::move(expected));
+    }
+    // `bytes` sent from `path` in pieces of `piece`, counted on from `before` of `total`.
+    void pieces(const std::string& path, std::size_t size, std::size_t piece, std::uint64_t total,
+                std::uint64_t before = 0) {
+        json values = json::array();
+        for (std::size_t at = 0; at < size; at += piece) {
+            const std::uint64_t received = before + std::min(at + piece, size);
+            values.push_back(received);
+            events.push_back(progress(received, total));
+        }
+        call(chunks_from(path, piece), "chunks " + values.dump());
+    }
+};
+
+std::string plan_text(const json& outcome) {
+    if (outcome.value("cmd", "") == "chunks")
+        return outcome.value("ok", false) ? "chunks " + outcome["values"].dump()
+                                          : "error " + outcome.value("error", "");
+    return outcome_text(outcome);
+}
+
+TEST(Update, WhatIsNotThePublishersOrNotWholeIsRefusedAndNothingStarts) {
+    auto work = harness::TempDir::make("kelvo-update-test-");
+    ASSERT_TRUE(work) << work.error();
+    const fs::path mark = work->path() / "ran.txt";
+    const fs::path program = work->path() / "kelvo.AppImage";
+    const std::string bytes = e2e::update::marking_program(mark, 40000);
+    e2e::update::write_file(program, bytes);
+    const std::string by_publisher = e2e::update::sign(program, e2e::update::test_secret_key());
+    const std::string by_other = e2e::update::sign(program, e2e::update::other_key(work->path()));
+    std::string changed = bytes;
+    changed[bytes.size() / 2] ^= 1;
+    const fs::path exe = work->path() / "setup.exe";
+    e2e::update::write_file(exe, "MZ\x90" + std::string(997, 'x'));
+    const std::string exe_signature = e2e::update::sign(exe, e2e::update::test_secret_key());
+    ASSERT_FALSE(by_publisher.empty() || by_other.empty() || exe_signature.empty());
+
+    auto platform = e2e::platform();
+    ASSERT_TRUE(platform);
+    e2e::update::serve(*platform, "/u/program", bytes);
+    e2e::update::serve(*platform, "/u/changed", changed);
+    e2e::update::serve(*platform, "/u/by-publisher", by_publisher);
+    e2e::update::serve(*platform, "/u/by-other", by_other);
+    e2e::update::serve(*platform, "/u/exe", e2e::update::read_file(exe));
+    e2e::update::serve(*platform, "/u/exe-signature", exe_signature);
+    e2e::update::serve(*platform, "/u/301", std::string(301, 'k'));
+    e2e::update::serve(*platform, "/u/300", std::string(300, 'k'));
+
+    auto path_answer = [](std::string_view name) { return "path " + std::string(name); };
+    const std::size_t size = bytes.size(), piece = 16384;
+    auto begin = [](std::string filename, std::optional<std::uint64_t> total,
+                    std::string signature_from = {}) {
+        json args = {{"filename", filename}};
+        if (total)
+            args["total"] = *total;
+        json s = step("kelvo_update_begin", args);
+        if (!signature_from.empty())
+            s["signature_from"] = signature_from;
+        return s;
+    };
+
+    Plan plan;
+    plan.call(step("kelvo_update_install"), "error no download in progress");
+    plan.call(step("kelvo_update_chunk", {{"data", "QQ=="}}), "error no download in progress");
+    // Not signed, signed by someone else, changed after signing.
+    plan.call(begin("a.AppImage", size), path_answer("a.AppImage"));
+    plan.pieces("/u/program", size, piece, size);
+    plan.call(step("kelvo_update_install"), "error update signature missing");
+    plan.call(begin("b.AppImage", size, "/u/by-other"), path_answer("b.AppImage"));
+    plan.pieces("/u/program", size, piece, size);
+    plan.call(step("kelvo_update_install"), "error update signature by another key");
+    plan.call(begin("c.AppImage", size, "/u/by-publisher"), path_answer("c.AppImage"));
+    plan.pieces("/u/changed", size, piece, size);
+    plan.call(step("kelvo_update_install"), "error update signature invalid");
+    // Sizes are checked before the signature.
+    plan.call(begin("d.deb", 300), path_answer("d.deb"));
+    plan.call(step("kelvo_update_install"), "error incomplete download");
+    plan.call(begin("e.deb", 299), path_answer("e.deb"));
+    plan.pieces("/u/300", 300, 300, 299);
+    plan.call(step("kelvo_update_install"), "error size mismatch");
+    plan.call(begin("f.deb", 300), path_answer("f.deb"));
+    plan.pieces("/u/301", 301, 200, 300);
+    plan.call(step("kelvo_update_chunk", {{"data", "QQ-_"}}), "error bad base64");
+    plan.call(step("kelvo_update_install"), "error size mismatch");
+    // Begun again: the file is emptied and the count starts over.
+    plan.call(begin("f.deb", 0), path_answer("f.deb"));
+    plan.call(step("kelvo_update_chunk", {{"data", "QQ"}}), "ok 1");
+    plan.events.push_back(progress(1, 0));
+    // Signed and whole, with no announced size: it is started, and cannot run here.
+    plan.call(begin("C:\\Downloads\\Kelvo Setup.EXE", std::nullopt, "/u/exe-signature"),
+              path_answer("KelvoSetup.EXE"));
+    plan.pieces("/u/exe", 1000, 1000, 0);
+    plan.call(step("kelvo_update_install"), "error Failed to start installer: Exec format error");
+    plan.call(step("kelvo_app_ready"), "ok null");
+
+    auto run = e2e::start_shell(*platform, {e2e::update::page("refused", plan.steps)});
+    auto posts = e2e::reports(*platform, "refused");
+    ASSERT_EQ(posts.size(), 1u) << e2e::bridge::what_happened(*platform, run);
+    const json& out = posts[0]["outcomes"];
+    ASSERT_EQ(out.size(), plan.outcomes.size()) << posts[0].dump();
+    const fs::path downloads = run.tmp_dir() / "kelvo-update";
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        SCOPED_TRACE(plan.steps[i].dump().substr(0, 120));
+        std::string expected = plan.outcomes[i];
+        if (expected.starts_with("path "))
+            expected = "ok " + json((downloads / expected.substr(5)).string()).dump();
+        EXPECT_EQ(plan_text(out[i]), expected);
+    }
+    EXPECT_EQ(posts[0]["events"], json(plan.events));
+
+    EXPECT_FALSE(run.wait(1500ms)) << "the shell ended";
+    EXPECT_FALSE(fs::exists(mark)) << "a refused installer ran";
+    // Refused files are gone; nothing left behind may be run but the one that was started.
+    for (const char* name : {"a.AppImage", "b.AppImage", "c.AppImage"})
+        EXPECT_FALSE(fs::exists(downloads / name)) << name;
+    for (const auto& entry : fs::directory_iterator(downloads)) {
+        SCOPED_TRACE(entry.path().filename().string());
+        const auto exec = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+        const bool started = entry.path().filename() == "KelvoSetup.EXE";
+        EXPECT_EQ((mode_of(entry.path()) & exec) != fs::perms::none, started);
+    }
 }
 
 } // namespace
