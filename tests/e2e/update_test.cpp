@@ -221,4 +221,45 @@ TEST(Update, WhatIsNotThePublishersOrNotWholeIsRefusedAndNothingStarts) {
     }
 }
 
+// Another local user can create "kelvo-update" in a shared temporary directory first: as a link
+// to a place of theirs, or as a directory they own. Neither is used.
+TEST(Update, APlantedDownloadDirectoryIsRefused) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "planting a directory of another owner takes root";
+    auto shared_tmp = harness::TempDir::make("kelvo-shared-tmp-");
+    ASSERT_TRUE(shared_tmp) << shared_tmp.error();
+    const fs::path tmp = shared_tmp->path();
+    fs::permissions(tmp, fs::perms::all | fs::perms::sticky_bit);
+    const fs::path theirs = tmp / "theirs";
+    fs::create_directory(theirs);
+    fs::create_directory_symlink(theirs, tmp / "kelvo-update");
+
+    json begin = step("kelvo_update_begin", {{"filename", "kelvo.deb"}, {"total", 3}});
+    const json steps = {begin, {{"go", "planted-go"}}, begin, step("kelvo_app_ready")};
+    auto platform = e2e::platform();
+    ASSERT_TRUE(platform);
+    auto run = e2e::start_shell(*platform, {e2e::update::page("planted", steps)},
+                                {{"TMPDIR", tmp.string()}});
+    ASSERT_EQ(e2e::reports(*platform, "planted").size(), 1u)
+        << e2e::bridge::what_happened(*platform, run);
+
+    // Now a directory of someone else's, open to all, in place of the link.
+    fs::remove(tmp / "kelvo-update");
+    fs::create_directory(tmp / "kelvo-update");
+    fs::permissions(tmp / "kelvo-update", fs::perms::all);
+    ASSERT_EQ(::chown((tmp / "kelvo-update").c_str(), 65534, 65534), 0);
+    platform->server().results().add("planted-go", "{}");
+
+    auto posts = e2e::reports(*platform, "planted", 2);
+    ASSERT_EQ(posts.size(), 2u) << e2e::bridge::what_happened(*platform, run);
+    const json& out = posts[1]["outcomes"];
+    ASSERT_EQ(out.size(), 3u) << posts[1].dump();
+    EXPECT_EQ(outcome_text(out[0]), "error Too many levels of symbolic links");
+    EXPECT_EQ(outcome_text(out[1]), "error Operation not permitted");
+    EXPECT_EQ(outcome_text(out[2]), "ok null");
+    EXPECT_TRUE(fs::is_empty(theirs));
+    EXPECT_TRUE(fs::is_empty(tmp / "kelvo-update"));
+    EXPECT_EQ(mode_of(tmp / "kelvo-update"), fs::perms::all);
+}
+
 } // namespace
