@@ -34,8 +34,8 @@ constexpr auto table = make_table();
 std::optional<std::vector<std::uint8_t>> decode_lenient_base64(std::string_view text) {
     // Every byte of the input may be a digit, so this bound is never short; skipped bytes only
     // leave it a little long.
-    std::vector<std::uint8_t> out;
-    out.reserve(text.size() / 4 * 3 + 3);
+    std::vector<std::uint8_t> out(text.size() / 4 * 3 + 3);
+    std::uint8_t* next = out.data();
     std::uint32_t bits = 0;
     int held = 0;
     for (unsigned char c : text) {
@@ -45,7 +45,7 @@ std::optional<std::vector<std::uint8_t>> decode_lenient_base64(std::string_view 
             held += 6;
             if (held >= 8) {
                 held -= 8;
-                out.push_back(static_cast<std::uint8_t>(bits >> held));
+                *next++ = static_cast<std::uint8_t>(bits >> held);
             }
         } else if (v == stop) {
             break;
@@ -53,6 +53,7 @@ std::optional<std::vector<std::uint8_t>> decode_lenient_base64(std::string_view 
             return std::nullopt;
         }
     }
+    out.resize(static_cast<std::size_t>(next - out.data()));
     return out;
 }
 
