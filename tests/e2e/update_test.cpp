@@ -262,4 +262,31 @@ TEST(Update, APlantedDownloadDirectoryIsRefused) {
     EXPECT_EQ(mode_of(tmp / "kelvo-update"), fs::perms::all);
 }
 
+TEST(Update, EveryWindowThatListensSeesTheProgress) {
+    auto platform = e2e::platform();
+    ASSERT_TRUE(platform);
+    e2e::update::serve(*platform, "/u/301", std::string(301, 'k'));
+    const json sender = {{{"go", "sender-go"}},
+                         step("kelvo_update_begin", {{"filename", "kelvo.deb"}, {"total", 300}}),
+                         chunks_from("/u/301", 200)};
+    const json watcher = {{{"go", "watcher-go"}}};
+    auto run = e2e::start_shell(
+        *platform, {e2e::update::page("sender", sender)},
+        {{"KELVO_TEST_WINDOWS", "private-1 " + e2e::update::page("watcher", watcher)}},
+        KELVO_TEST_SHELL);
+    // Both pages listen before they wait.
+    ASSERT_EQ(e2e::reports(*platform, "sender").size(), 1u);
+    ASSERT_EQ(e2e::reports(*platform, "watcher").size(), 1u)
+        << e2e::bridge::what_happened(*platform, run);
+    platform->server().results().add("sender-go", "{}");
+    auto sent = e2e::reports(*platform, "sender", 2);
+    ASSERT_EQ(sent.size(), 2u);
+    platform->server().results().add("watcher-go", "{}");
+    auto watched = e2e::reports(*platform, "watcher", 2);
+    ASSERT_EQ(watched.size(), 2u);
+    const json events = {progress(200, 300), progress(301, 300)};
+    EXPECT_EQ(sent[1]["events"], events);
+    EXPECT_EQ(watched[1]["events"], events);
+}
+
 } // namespace
