@@ -32,9 +32,13 @@ std::expected<DownloadDir, std::string> open_download_dir() {
     // Whatever stands there now is judged through the descriptor: a link is not followed, and the
     // owner and mode checked are those of the directory every later file is opened in.
     UniqueFd fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    if (!fd)
-        return std::unexpected(system_text(errno == ENOTDIR ? ELOOP : errno));
     struct stat st {};
+    if (!fd) {
+        // A link here fails as "not a directory"; say what it is.
+        const int code = errno;
+        const bool link = code == ENOTDIR && ::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+        return std::unexpected(system_text(link ? ELOOP : code));
+    }
     if (::fstat(fd.get(), &st) != 0)
         return std::unexpected(system_text(errno));
     if (st.st_uid != ::geteuid())

@@ -221,6 +221,11 @@ TEST_F(DownloadDir, APlantedLinkIsRefusedAndNotFollowed) {
     fs::create_symlink(dir_ / "plain", dir_ / "kelvo-update");
     EXPECT_EQ(kelvo::open_download_dir().error(), "Too many levels of symbolic links");
 
+    // A plain file there is no directory.
+    fs::remove(dir_ / "kelvo-update");
+    std::ofstream(dir_ / "kelvo-update");
+    EXPECT_EQ(kelvo::open_download_dir().error(), "Not a directory");
+
     // Inside a good directory, a planted link in place of the file is not written through.
     fs::remove(dir_ / "kelvo-update");
     auto good = kelvo::open_download_dir();
