@@ -2,7 +2,6 @@
 // variables are only the test's own, the X window of a run, and the WebKit processes it starts.
 #pragma once
 
-#include <charconv>
 #include <expected>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +14,7 @@
 
 #include "e2e_support.h"
 #include "harness/child_process.h"
+#include "harness/process_tree.h"
 #include "harness/shell_run.h"
 #include "harness/temp_dir.h"
 
@@ -83,38 +83,7 @@ inline std::map<std::string, std::string> start_environment(pid_t pid) {
     return env;
 }
 
-struct ProcessInfo {
-    pid_t pid = 0;
-    std::string name; // /proc/<pid>/comm
-};
-
-// The processes whose parent is `pid`.
-inline std::vector<ProcessInfo> children_of(pid_t pid) {
-    std::vector<ProcessInfo> out;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
-        const std::string name = entry.path().filename().string();
-        pid_t child = 0;
-        if (std::from_chars(name.data(), name.data() + name.size(), child).ec != std::errc{})
-            continue;
-        std::ifstream stat(entry.path() / "stat");
-        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-        // "pid (comm) state ppid ...": the name may hold spaces and parentheses.
-        auto close = text.rfind(')');
-        if (close == std::string::npos)
-            continue;
-        std::istringstream rest(text.substr(close + 1));
-        std::string state;
-        pid_t parent = 0;
-        rest >> state >> parent;
-        if (parent != pid)
-            continue;
-        std::ifstream comm(entry.path() / "comm");
-        std::string comm_name;
-        std::getline(comm, comm_name);
-        out.push_back({child, comm_name});
-    }
-    return out;
-}
+using harness::children_of;
+using harness::ProcessInfo;
 
 } // namespace e2e::start
