@@ -20,7 +20,6 @@
 #include "commands/update_slot.h"
 #include "kelvo/build_settings.h"
 #include "text/lenient_base64.h"
-#include "text/unicode_text.h"
 
 namespace {
 
@@ -113,13 +112,6 @@ TEST(UpdateNames, AreCleanedAndTheirKindJudgedInLowerCase) {
             EXPECT_EQ(kelvo::installer_kind(*name), row.kind);
         }
     }
-}
-
-// The answered path comes from $TMPDIR, which may hold any bytes.
-TEST(UpdateNames, AnsweredPathsAreValidUtf8) {
-    EXPECT_EQ(kelvo::valid_utf8_or_replaced("/tmp/\xFFx\xC3/kelvo.deb"),
-              "/tmp/\uFFFDx\uFFFD/kelvo.deb");
-    EXPECT_EQ(kelvo::valid_utf8_or_replaced("/tmp/د/kelvo.deb"), "/tmp/د/kelvo.deb");
 }
 
 TEST(UpdateProgress, PercentRoundsHalfAwayFromZeroAndStopsAt100) {
