@@ -22,8 +22,7 @@ struct ChildOptions {
 // Starts argv[0] (or options.program_fd), searched through PATH when it holds no slash, with the
 // shell's environment and working directory. The child is reaped by a thread of its own, so it
 // never lingers as a zombie and nobody waits for it. The error is the system's text for why it
-// could not start
-// ("No such file or directory", "Exec format error", ...).
+// could not start ("No such file or directory", "Exec format error", ...).
 std::expected<pid_t, std::string> start_child(std::span<const std::string> argv,
                                               ChildOptions options = {});
 
