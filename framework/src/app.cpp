@@ -1,6 +1,7 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include "app_impl.h"
+#include "call_protocol.h"
 #include "framework/main_thread.h"
 #include "load_trace.h"
 
@@ -62,6 +63,7 @@ std::expected<int, std::string> Builder::run(Context context) {
     impl->loop = g_main_loop_new(nullptr, FALSE);
     if (!impl->exit_requested.load())
         g_main_loop_run(impl->loop);
+    impl->stopping.store(true);
     stop_main_queue();
     impl->tasks->shutdown();
     impl->blocking->shutdown();
@@ -143,7 +145,7 @@ void App::deliver_to_pages(std::string_view event, const std::string& payload_js
 
 void App::emit(std::string_view event, const nlohmann::json& payload) {
     notify_listeners(event, payload);
-    deliver_to_pages(event, payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    deliver_to_pages(event, json_text(payload));
 }
 
 void App::emit_json_text(std::string_view event, std::string payload_json) {
