@@ -162,6 +162,19 @@ TEST(Update, WhatIsNotThePublishersOrNotWholeIsRefusedAndNothingStarts) {
     Plan plan;
     plan.call(step("kelvo_update_install"), "error no download in progress");
     plan.call(step("kelvo_update_chunk", {{"data", "QQ=="}}), "error no download in progress");
+    // Arguments that do not decode leave the slot as it was.
+    const std::string bad_total = "error invalid args `total` for command `kelvo_update_begin`: ";
+    const std::string range = "type must be an integer from 0 to 18446744073709551615, but is ";
+    for (const auto& [total, shown] :
+         std::vector<std::pair<json, std::string>>{{-1, "-1"}, {1.9, "1.9"}, {1e30, "1e+30"}})
+        plan.call(step("kelvo_update_begin", {{"filename", "x.deb"}, {"total", total}}),
+                  bad_total + range + shown);
+    plan.call(step("kelvo_update_begin", {{"filename", "x.deb"}, {"total", "300"}}),
+              bad_total + "[json.exception.type_error.302] type must be number, but is string");
+    plan.call(step("kelvo_update_begin", {{"filename", "x.deb"}, {"signature", 5}}),
+              "error invalid args `signature` for command `kelvo_update_begin`: "
+              "[json.exception.type_error.302] type must be string, but is number");
+    plan.call(step("kelvo_update_install"), "error no download in progress");
     // Not signed, signed by someone else, changed after signing.
     plan.call(begin("a.AppImage", size), path_answer("a.AppImage"));
     plan.pieces("/u/program", size, piece, size);
