@@ -109,7 +109,7 @@ std::expected<Window, std::string> build_window(AppImpl& app, WindowConfig confi
     state->app = &app;
 
     auto ucm = adopt(webkit_user_content_manager_new());
-    if (app.context.inject_page_api)
+    if (app.context.config.app.inject_page_api)
         for (auto script : app.context.page_api_scripts)
             add_script(ucm.get(), std::string(script), nullptr);
     for (auto& script : config.init_scripts)
