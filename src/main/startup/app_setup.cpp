@@ -2,6 +2,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include "commands/update_slot.h"
 #include "shell_scripts.h"
 #include "startup/boot_language.h"
 #include "startup/main_init_script.h"
@@ -20,6 +21,8 @@ bool begins_with_http(std::string_view address) {
 } // namespace
 
 std::expected<void, std::string> app_setup(framework::App& app, SetupState state) {
+    app.manage(std::make_shared<UpdateSlot>());
+
     const std::string& start = state.start_address;
     std::string to_load = start;
 
