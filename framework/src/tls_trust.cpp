@@ -8,6 +8,29 @@ namespace {
 
 constexpr int max_tls_retries = 3;
 
+// The retry runs once the engine has finished with the failed load: a load started from inside
+// its failure handler can be cancelled by that very failure's completion, and the window is then
+// left with neither page.
+void retry_later(WindowState& state, const char* uri) {
+    auto* holder = static_cast<std::shared_ptr<WindowState>*>(
+        g_object_get_data(G_OBJECT(state.webview), "framework-window-state"));
+    if (!holder)
+        return;
+    struct Retry {
+        std::shared_ptr<WindowState> state;
+        std::string uri;
+    };
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        [](gpointer data) -> gboolean {
+            auto* retry = static_cast<Retry*>(data);
+            if (retry->state->webview)
+                webkit_web_view_load_uri(retry->state->webview, retry->uri.c_str());
+            return G_SOURCE_REMOVE;
+        },
+        new Retry{*holder, uri}, [](gpointer data) { delete static_cast<Retry*>(data); });
+}
+
 bool verified_for(GTlsCertificate* cert, GTlsCertificate* ca, const char* host) {
     auto identity = adopt(g_network_address_new(host, 443));
     GTlsCertificateFlags flags =
@@ -34,7 +57,7 @@ gboolean on_tls_error(WebKitWebView* view, gchar* failing_uri, GTlsCertificate* 
         // after them fails the load, which also ends any reload loop.
         if (++state->tls_retries[host] > max_tls_retries)
             return FALSE;
-        webkit_web_view_load_uri(view, failing_uri);
+        retry_later(*state, failing_uri);
         return TRUE;
     }
 
@@ -60,7 +83,7 @@ gboolean on_tls_error(WebKitWebView* view, gchar* failing_uri, GTlsCertificate* 
         }
         g_ptr_array_unref(names);
     }
-    webkit_web_view_load_uri(view, failing_uri);
+    retry_later(*state, failing_uri);
     return TRUE;
 }
 
