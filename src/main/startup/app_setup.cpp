@@ -3,6 +3,7 @@
 #include <webkit2/webkit2.h>
 
 #include "shell_scripts.h"
+#include "signin/start_handoff.h"
 #include "startup/boot_language.h"
 #include "startup/main_init_script.h"
 #include "startup/main_window.h"
@@ -21,7 +22,9 @@ bool begins_with_http(std::string_view address) {
 
 std::expected<void, std::string> app_setup(framework::App& app, SetupState state) {
     const std::string& start = state.start_address;
-    std::string to_load = start;
+    // Before the window exists: a shared sign-in of another application makes the window load
+    // the hand-off address first, while the page still learns the start address.
+    std::string to_load = signin::prepare_start_handoff(start);
 
     framework::WindowConfig config;
     config.label = std::string(main_window_label);

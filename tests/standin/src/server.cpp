@@ -144,6 +144,7 @@ struct Server::Impl {
     ResultsStore results;
     RequestLog requests;
     ReplyScript replies;
+    SigninService signin;
 
     std::mutex routes_mutex;
     std::map<std::pair<std::string, std::string>, Handler> routes;
@@ -182,10 +183,8 @@ Reply Server::Impl::answer(const Request& request) {
         return handler(request);
     if (auto scripted = replies.next(request.path))
         return *scripted;
-    for (const char* path : {client_session_path, ticket_path, refresh_path, logout_path})
-        if (request.path == path)
-            return Reply{.status = 501,
-                         .body = R"({"error":"no scripted reply for )" + request.path + R"("})"};
+    if (auto exchanged = signin.answer(request))
+        return *exchanged;
     return builtin(request);
 }
 
@@ -452,6 +451,9 @@ RequestLog& Server::requests() {
 }
 ReplyScript& Server::replies() {
     return impl_->replies;
+}
+SigninService& Server::signin() {
+    return impl_->signin;
 }
 
 void Server::route(const std::string& method, const std::string& path, Handler handler) {
