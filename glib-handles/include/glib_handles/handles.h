@@ -36,4 +36,20 @@ struct GErrorFree {
 };
 using GErrorPtr = std::unique_ptr<GError, GErrorFree>;
 
+// For boxed and plain C types with a free function of their own (GHashTable, SecretValue, ...):
+// Owned<GHashTable, g_hash_table_unref>.
+template <auto Free> struct FreeWith {
+    template <class T> void operator()(T* p) const {
+        if (p)
+            Free(p);
+    }
+};
+template <class T, auto Free> using Owned = std::unique_ptr<T, FreeWith<Free>>;
+
+// A GList that owns a reference to each of its GObject elements.
+struct GObjectListFree {
+    void operator()(GList* list) const { g_list_free_full(list, g_object_unref); }
+};
+using GObjectListPtr = std::unique_ptr<GList, GObjectListFree>;
+
 } // namespace glib_handles
