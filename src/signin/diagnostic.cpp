@@ -1,13 +1,15 @@
 #include "signin/diagnostic.h"
 
 #include <cerrno>
-#include <format>
 #include <unistd.h>
 
 namespace kelvo::signin {
 
 std::string diagnostic_line(std::string_view message) {
-    return std::format("[kelvo-signin] {}\n", message);
+    std::string line = "[kelvo-signin] ";
+    line.append(message);
+    line.push_back('\n');
+    return line;
 }
 
 void log_signin(std::string_view message) {
@@ -24,11 +26,17 @@ void log_signin(std::string_view message) {
 }
 
 std::string msg_start_own(std::string_view word) {
-    return std::format("start: own sign-in ({})", word);
+    std::string message = "start: own sign-in (";
+    message.append(word);
+    message.push_back(')');
+    return message;
 }
 
 std::string msg_step_failed(std::string_view step, std::string_view word) {
-    return std::format("{}: {}", step, word);
+    std::string message(step);
+    message.append(": ");
+    message.append(word);
+    return message;
 }
 
 } // namespace kelvo::signin

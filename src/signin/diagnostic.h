@@ -16,7 +16,8 @@ void log_signin(std::string_view message);
 
 // The messages that have a fixed text.
 inline constexpr std::string_view msg_start_off = "start: off";
-inline constexpr std::string_view msg_start_handoff = "start: shared session \u2192 ticket hand-off";
+inline constexpr std::string_view msg_start_handoff =
+    "start: shared session \u2192 ticket hand-off";
 inline constexpr std::string_view msg_mint_written = "mint: shared record written";
 inline constexpr std::string_view msg_adopt_written = "adopt: shared record written";
 inline constexpr std::string_view msg_forget_removed = "forget: record removed";

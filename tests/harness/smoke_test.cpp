@@ -250,11 +250,12 @@ TEST_F(StandinTest, UnscriptedSigninPathsPlayTheRealExchange) {
                            Row{"%2F%2Fevil.example.test%2Fx", "/"},
                            Row{"https%3A%2F%2Fevil.example.test%2F", "/"}}) {
         const std::string t = service.mint_ticket_for("user-7");
-        auto handed = call("GET", std::string(standin::session_path) + "?ticket=" + t +
-                                      "&next=" + row.next);
+        auto handed =
+            call("GET", std::string(standin::session_path) + "?ticket=" + t + "&next=" + row.next);
         EXPECT_EQ(handed.status, 302) << row.next;
         EXPECT_NE(handed.headers.find("Location: " + row.location + "\r\n"), std::string::npos)
-            << row.next << "\n" << handed.headers;
+            << row.next << "\n"
+            << handed.headers;
         auto cookie_at = handed.headers.find("Set-Cookie: kv_session=");
         ASSERT_NE(cookie_at, std::string::npos) << handed.headers;
         std::string cookie = handed.headers.substr(cookie_at + 12);

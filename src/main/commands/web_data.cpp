@@ -37,8 +37,8 @@ std::expected<void, std::string> clear_website_data(const framework::Window& win
             done->set_value(std::unexpected(std::string("the web view keeps no website data")));
             return;
         }
-        webkit_website_data_manager_clear(manager, WEBKIT_WEBSITE_DATA_ALL, 0, nullptr,
-                                          on_cleared, new std::shared_ptr<Done>(done));
+        webkit_website_data_manager_clear(manager, WEBKIT_WEBSITE_DATA_ALL, 0, nullptr, on_cleared,
+                                          new std::shared_ptr<Done>(done));
     });
     if (!started)
         return std::unexpected(started.error());

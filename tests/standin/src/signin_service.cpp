@@ -106,8 +106,13 @@ std::optional<std::string> cookie_value(const Request& request, std::string_view
     return std::nullopt;
 }
 
+// A value of "" with Max-Age=0 clears the cookie.
 std::string set_cookie(const std::string& id) {
-    return std::string(session_cookie) + "=" + id + "; Path=/; Secure; HttpOnly; SameSite=Lax";
+    std::string header = session_cookie;
+    header.append("=").append(id).append("; Path=/; Secure; HttpOnly; SameSite=Lax");
+    if (id.empty())
+        header.append("; Max-Age=0");
+    return header;
 }
 
 } // namespace
@@ -249,11 +254,12 @@ Reply SigninService::logout(const Request& request) {
 }
 
 Reply SigninService::web_session(const Request& request) {
-    std::string next = query_value(request.target, "next").value_or("/");
-    if (!next.starts_with("/") || next.starts_with("//") || next.starts_with("/\\"))
-        next = "/";
+    // Only a path of this host: never "//host" or "/\\host", which a browser reads as another.
+    auto next = query_value(request.target, "next");
+    const bool local =
+        next && next->starts_with('/') && !next->starts_with("//") && !next->starts_with("/\\");
     Reply reply{.status = 302, .content_type = ""};
-    reply.headers.emplace_back("Location", next);
+    reply.headers.emplace_back("Location", local ? *next : std::string("/"));
     auto ticket = query_value(request.target, "ticket");
     std::lock_guard lock(mutex_);
     auto it = ticket ? tickets_.find(*ticket) : tickets_.end();
@@ -283,9 +289,8 @@ Reply SigninService::me(const Request& request) {
         return json_reply(401, {{"signed_in", false}});
     Session session = new_session(*user);
     refresh_.erase(session.refresh_token); // the page holds an access token only
-    return json_reply(200, {{"signed_in", true},
-                            {"user", {{"id", *user}}},
-                            {"token", session.access_token}});
+    return json_reply(
+        200, {{"signed_in", true}, {"user", {{"id", *user}}}, {"token", session.access_token}});
 }
 
 Reply SigninService::web_logout(const Request& request) {
@@ -293,8 +298,7 @@ Reply SigninService::web_logout(const Request& request) {
     if (auto id = cookie_value(request, session_cookie))
         web_.erase(*id);
     Reply reply{.status = 204, .content_type = ""};
-    reply.headers.emplace_back("Set-Cookie", std::string(session_cookie) +
-                                                 "=; Path=/; Secure; HttpOnly; Max-Age=0");
+    reply.headers.emplace_back("Set-Cookie", set_cookie(""));
     return reply;
 }
 
