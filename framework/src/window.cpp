@@ -10,6 +10,7 @@ namespace framework {
 namespace {
 
 const std::string closed_text = "the window is closed";
+constexpr const char* requested_size_key = "framework-requested-size";
 
 void add_script(WebKitUserContentManager* ucm, const std::string& source, const char* world) {
     WebKitUserScript* script =
@@ -227,14 +228,41 @@ std::expected<bool, std::string> Window::is_decorated() const {
         [](GtkWindow* w, WebKitWebView*) -> bool { return gtk_window_get_decorated(w); });
 }
 std::expected<void, std::string> Window::set_size(Size s) const {
-    return on_window(
-        [s](GtkWindow* w, WebKitWebView*) { gtk_window_resize(w, s.width, s.height); });
+    return on_window([s](GtkWindow* w, WebKitWebView*) {
+        gtk_window_resize(w, s.width, s.height);
+        g_object_set_data_full(G_OBJECT(w), requested_size_key, new Size(s),
+                               [](gpointer p) { delete static_cast<Size*>(p); });
+    });
 }
 std::expected<Size, std::string> Window::inner_size() const {
     return on_window([](GtkWindow*, WebKitWebView* v) {
         GtkAllocation a;
         gtk_widget_get_allocation(GTK_WIDGET(v), &a);
         return Size{a.width, a.height};
+    });
+}
+std::expected<void, std::string> Window::center() const {
+    return on_window([](GtkWindow* w, WebKitWebView*) {
+        GdkDisplay* display = gtk_widget_get_display(GTK_WIDGET(w));
+        GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(w));
+        GdkMonitor* monitor = gdk ? gdk_display_get_monitor_at_window(display, gdk)
+                                  : gdk_display_get_primary_monitor(display);
+        if (!monitor)
+            monitor = gdk_display_get_monitor(display, 0);
+        if (!monitor)
+            return;
+        GdkRectangle area;
+        gdk_monitor_get_workarea(monitor, &area);
+        int width = 0, height = 0;
+        gtk_window_get_size(w, &width, &height);
+        // Right after a resize GTK still reports the size of the last configure event; centre
+        // for the size that was asked for.
+        if (auto* asked = static_cast<Size*>(g_object_get_data(G_OBJECT(w), requested_size_key))) {
+            width = asked->width;
+            height = asked->height;
+            g_object_set_data(G_OBJECT(w), requested_size_key, nullptr);
+        }
+        gtk_window_move(w, area.x + (area.width - width) / 2, area.y + (area.height - height) / 2);
     });
 }
 std::expected<void, std::string> Window::set_title(std::string title) const {

@@ -6,8 +6,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <variant>
 #include <string>
+#include <variant>
 #include <vector>
 
 typedef struct _WebKitWebView WebKitWebView;
@@ -45,6 +45,8 @@ public:
     std::expected<bool, std::string> is_decorated() const;
     std::expected<void, std::string> set_size(Size logical) const;
     std::expected<Size, std::string> inner_size() const; // logical pixels
+    // Moves the window to the middle of the work area of the monitor it is on.
+    std::expected<void, std::string> center() const;
     std::expected<void, std::string> set_title(std::string title) const;
     std::expected<std::string, std::string> title() const;
     std::expected<int, std::string> scale_factor() const;

@@ -44,7 +44,9 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
     auto& t = *static_cast<Transfer*>(user);
     const std::size_t length = size * count;
     const std::string_view line(data, length);
-    if (line != "\r\n" && line != "\n")
+    // Only the end of the first final header block counts: trailers after a chunked body end
+    // with a blank line too.
+    if (t.headers_done || (line != "\r\n" && line != "\n"))
         return length;
     long status = 0;
     curl_easy_getinfo(t.handle, CURLINFO_RESPONSE_CODE, &status);
@@ -94,8 +96,9 @@ bool set_common(CURL* h) {
               // HTTP/1.1 keeps the connection for reuse and has no header compression table
               // in which the Authorization value could linger.
               curl_easy_setopt(h, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_1) == CURLE_OK;
-    if (ok && !build::extra_ca_file.empty())
-        ok = trust_extra_ca(h, build::extra_ca_file.data()); // a literal: NUL-terminated
+    // A release build has no extra CA, so not even the call is in it.
+    if constexpr (!build::extra_ca_file.empty())
+        ok = ok && trust_extra_ca(h, build::extra_ca_file.data()); // a literal: NUL-terminated
     return ok;
 }
 
@@ -158,7 +161,7 @@ std::expected<Received, NetError> Client::post_json(std::string_view path, const
     // "Expect:" keeps the library from waiting for a 100 Continue before it sends the body.
     bool built = add_header("Content-Type: application/json") && add_header("Expect:");
     if (built && authorization)
-        built = add_header("Authorization: Bearer " + std::string(*authorization));
+        built = add_header("Authorization: " + std::string(*authorization));
     if (!built)
         return std::unexpected(NetError::Transient);
 

@@ -43,8 +43,9 @@ public:
     const Limits& limits() const { return limits_; }
 
     // POSTs the JSON text `body` to the base address followed by `path`. `authorization`, when
-    // given, is sent as the Authorization header and must have passed is_header_value. Every
-    // failure before the status and headers have arrived is Transient.
+    // given, is the whole value of the Authorization header; one that fails is_header_value is
+    // Transient and nothing is sent. Every failure before the status and headers have arrived
+    // is Transient.
     std::expected<Received, NetError> post_json(std::string_view path, const std::string& body,
                                                 std::optional<std::string_view> authorization,
                                                 BodyReading reading);

@@ -1,11 +1,13 @@
 #include "standin/server.h"
 
+#include "connection_cut.h"
 #include "standin/fixture_files.h"
 #include "standin/loopback.h"
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
 #include <cerrno>
@@ -57,6 +59,7 @@ Request to_request(const httplib::Request& req) {
         if (!library_header(name))
             out.headers.emplace_back(name, value);
     out.body = req.body;
+    out.peer = req.remote_addr + ":" + std::to_string(req.remote_port);
     return out;
 }
 
@@ -165,7 +168,8 @@ struct Server::Impl {
     Reply builtin(const Request& request);
     Reply results_endpoint(const Request& request, const std::string& key);
     Reply fixture(const std::string& relative);
-    void send(const Request& request, Reply reply, httplib::Response& res);
+    void send(const httplib::Request& raw, const Request& request, Reply reply,
+              httplib::Response& res);
     void configure(httplib::Server& http, const char* scheme);
     std::unique_ptr<httplib::Server> make_server(bool tls, std::string& failure);
     std::expected<void, std::string> start_extras();
@@ -249,8 +253,15 @@ Reply Server::Impl::fixture(const std::string& relative) {
     return Reply{.body = std::move(*content), .content_type = content_type_for(*file)};
 }
 
-void Server::Impl::send(const Request& request, Reply reply, httplib::Response& res) {
+void Server::Impl::send(const httplib::Request& raw, const Request& request, Reply reply,
+                        httplib::Response& res) {
     if (reply.delay_ms > 0 && !pause(reply.delay_ms)) {
+        res.status = 503;
+        res.set_header("Connection", "close");
+        return;
+    }
+    if (reply.drop == Drop::BeforeStatus) {
+        cut_connection(raw);
         res.status = 503;
         res.set_header("Connection", "close");
         return;
@@ -264,19 +275,32 @@ void Server::Impl::send(const Request& request, Reply reply, httplib::Response& 
             res.set_header("Content-Type", reply.content_type);
         return;
     }
-    if (reply.body_delay_ms <= 0) {
+    if (reply.body_delay_ms <= 0 && reply.body_trickle_ms <= 0 && reply.drop == Drop::None) {
         res.set_content(std::move(reply.body), reply.content_type.c_str());
         return;
     }
     const auto size = reply.body.size();
+    // Half the body when the connection is to end inside it, so the client has begun to read.
+    const std::size_t sent_before_drop = reply.drop == Drop::InBody ? size / 2 : size;
+    const int byte_gap =
+        reply.body_trickle_ms > 0 ? reply.body_trickle_ms / static_cast<int>(size) : 0;
     res.set_content_provider(
         size, reply.content_type,
-        [this, body = std::move(reply.body), delay = reply.body_delay_ms,
+        [this, body = std::move(reply.body), delay = reply.body_delay_ms, byte_gap,
+         trickle = reply.body_trickle_ms > 0, sent_before_drop,
          waited = false](std::size_t offset, std::size_t length, httplib::DataSink& sink) mutable {
             if (!waited) {
                 waited = true;
-                if (!pause(delay))
+                if (delay > 0 && !pause(delay))
                     return false;
+            }
+            if (offset >= sent_before_drop)
+                return false; // the library closes the connection with the body unfinished
+            length = std::min(length, sent_before_drop - offset);
+            if (trickle) {
+                if (!pause(byte_gap))
+                    return false;
+                length = 1;
             }
             sink.write(body.data() + offset, length);
             return true;
@@ -293,7 +317,7 @@ void Server::Impl::configure(httplib::Server& http, const char* scheme) {
     auto handle = [this](const httplib::Request& req, httplib::Response& res) {
         Request request = to_request(req);
         requests.record(request);
-        send(request, answer(request), res);
+        send(req, request, answer(request), res);
     };
     http.Get(".*", handle);
     http.Post(".*", handle);
