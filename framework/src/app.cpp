@@ -29,9 +29,9 @@ namespace {
 void set_default_icon(const Image& icon) {
     if (icon.rgba.size() < static_cast<std::size_t>(icon.width) * icon.height * 4)
         return;
-    auto pixbuf = adopt(gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8,
-                                                 icon.width, icon.height, icon.width * 4, nullptr,
-                                                 nullptr));
+    auto pixbuf =
+        adopt(gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, icon.width,
+                                       icon.height, icon.width * 4, nullptr, nullptr));
     gtk_window_set_default_icon(pixbuf.get());
 }
 
@@ -62,6 +62,7 @@ std::expected<int, std::string> Builder::run(Context context) {
     impl->loop = g_main_loop_new(nullptr, FALSE);
     if (!impl->exit_requested.load())
         g_main_loop_run(impl->loop);
+    impl->stopping.store(true);
     stop_main_queue();
     impl->tasks->shutdown();
     impl->blocking->shutdown();
@@ -73,7 +74,9 @@ std::expected<int, std::string> Builder::run(Context context) {
     return status;
 }
 
-const Context& App::context() const { return impl_.context; }
+const Context& App::context() const {
+    return impl_.context;
+}
 
 bool App::manage_any(std::type_index type, std::shared_ptr<void> value) {
     std::lock_guard lock(impl_.mutex);
@@ -112,7 +115,9 @@ std::vector<Window> App::windows() const {
     return out;
 }
 
-bool App::spawn(std::function<void()> task) { return impl_.tasks->spawn(std::move(task)); }
+bool App::spawn(std::function<void()> task) {
+    return impl_.tasks->spawn(std::move(task));
+}
 bool App::spawn_blocking(std::function<void()> task) {
     return impl_.blocking->spawn(std::move(task));
 }

@@ -32,6 +32,7 @@ struct WindowState {
     // last committed load (main thread only).
     std::set<std::string> listened_events;
     std::string committed_url;
+    std::vector<std::function<void()>> focus_hooks; // main thread only
     // Hosts whose certificate we already accepted for this view, and how often a load was
     // retried for each since, to stop reload loops.
     std::set<std::string> tls_allowed_hosts;
@@ -64,6 +65,8 @@ struct AppImpl {
     std::atomic<int> exit_status{0};
     // Set by exit(); an exit asked for before the loop runs ends the loop as soon as it starts.
     std::atomic<bool> exit_requested{false};
+    // Set once the loop has ended: nothing the loop would deliver comes any more.
+    std::atomic<bool> stopping{false};
 };
 
 // Pieces implemented in separate files.

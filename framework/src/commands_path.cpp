@@ -131,7 +131,8 @@ Result path_command(std::string_view name, const Invoke& call) {
         });
     }
     if (name == "is_absolute")
-        return with_path(call, [](const std::string& p) -> Result { return fs::path(p).is_absolute(); });
+        return with_path(call,
+                         [](const std::string& p) -> Result { return fs::path(p).is_absolute(); });
     return std::unexpected("Command plugin:path|" + std::string(name) + " not found");
 }
 

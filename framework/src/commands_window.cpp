@@ -1,7 +1,9 @@
-// The framework's window and web-view queries, answered from GTK on the main thread.
+// The framework's window and web-view queries, answered on the main thread: through the
+// window's own methods where it has one, from GTK otherwise.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "command_table.h"
 #include "framework/main_thread.h"
 #include "framework_commands.h"
 
@@ -33,184 +35,231 @@ GdkWindowState gdk_state(GtkWindow* w) {
     return gdk ? gdk_window_get_state(gdk) : GdkWindowState(0);
 }
 
-Result window_query_main(std::string_view name, AppImpl& app, WindowState& s, const Invoke& call) {
-    GtkWindow* w = s.gtk_window;
-    if (!w)
-        return std::unexpected(std::string("the window is closed"));
-    GtkWidget* widget = GTK_WIDGET(w);
-    int scale = gtk_widget_get_scale_factor(widget);
-    auto physical = [scale](int a, int b, const char* ka, const char* kb) {
-        return Json{{ka, a * scale}, {kb, b * scale}};
-    };
-    if (name == "title")
-        return Json(gtk_window_get_title(w) ? gtk_window_get_title(w) : "");
-    if (name == "scale_factor")
-        return scale;
-    if (name == "inner_size") {
-        GtkAllocation a;
-        gtk_widget_get_allocation(GTK_WIDGET(s.webview), &a);
-        return physical(a.width, a.height, "width", "height");
+// What one window or web-view query works on; the window is open.
+struct Target {
+    AppImpl& app;
+    WindowState& state;
+    Window window;
+    const Invoke& call;
+
+    GtkWindow* gtk() const { return state.gtk_window; }
+    GtkWidget* widget() const { return GTK_WIDGET(state.gtk_window); }
+    int scale() const { return gtk_widget_get_scale_factor(widget()); }
+    // A pair in logical pixels as the page wants it: in physical ones.
+    Json physical(int a, int b, const char* ka, const char* kb) const {
+        return Json{{ka, a * scale()}, {kb, b * scale()}};
     }
-    if (name == "outer_size") {
-        int width = 0, height = 0;
-        GdkWindow* gdk = gtk_widget_get_window(widget);
-        if (gdk) {
-            GdkRectangle frame;
-            gdk_window_get_frame_extents(gdk, &frame);
-            width = frame.width;
-            height = frame.height;
-        } else {
-            gtk_window_get_size(w, &width, &height);
-        }
-        return physical(width, height, "width", "height");
-    }
-    if (name == "inner_position") {
-        int x = 0, y = 0;
-        if (GdkWindow* gdk = gtk_widget_get_window(widget))
-            gdk_window_get_origin(gdk, &x, &y);
-        return physical(x, y, "x", "y");
-    }
-    if (name == "outer_position") {
-        int x = 0, y = 0;
-        gtk_window_get_position(w, &x, &y);
-        return physical(x, y, "x", "y");
-    }
-    if (name == "is_fullscreen")
-        return bool(gdk_state(w) & GDK_WINDOW_STATE_FULLSCREEN);
-    if (name == "is_minimized")
-        return bool(gdk_state(w) & GDK_WINDOW_STATE_ICONIFIED);
-    if (name == "is_maximized")
-        return bool(gtk_window_is_maximized(w));
-    if (name == "is_focused")
-        return bool(gtk_window_is_active(w));
-    if (name == "is_decorated")
-        return bool(gtk_window_get_decorated(w));
-    if (name == "is_resizable" || name == "is_maximizable")
-        return bool(gtk_window_get_resizable(w));
-    if (name == "is_minimizable")
-        return true;
-    if (name == "is_closable")
-        return bool(gtk_window_get_deletable(w));
-    if (name == "is_visible")
-        return bool(gtk_widget_get_visible(widget));
-    if (name == "is_enabled")
-        return bool(gtk_widget_get_sensitive(widget));
-    if (name == "is_always_on_top")
-        return bool(gdk_state(w) & GDK_WINDOW_STATE_ABOVE);
-    if (name == "theme") {
-        gboolean dark = FALSE;
-        g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &dark, nullptr);
-        return Json(dark ? "dark" : "light");
-    }
-    GdkDisplay* display = gtk_widget_get_display(widget);
-    if (name == "current_monitor") {
-        GdkWindow* gdk = gtk_widget_get_window(widget);
-        return gdk ? monitor_json(gdk_display_get_monitor_at_window(display, gdk)) : Json(nullptr);
-    }
-    if (name == "primary_monitor")
-        return monitor_json(gdk_display_get_primary_monitor(display));
-    if (name == "available_monitors") {
-        Json list = Json::array();
-        for (int i = 0; i < gdk_display_get_n_monitors(display); ++i)
-            list.push_back(monitor_json(gdk_display_get_monitor(display, i)));
-        return list;
-    }
-    if (name == "monitor_from_point") {
-        auto x = call.require<double>("x");
-        if (!x)
-            return std::unexpected(x.error());
-        auto y = call.require<double>("y");
-        if (!y)
-            return std::unexpected(y.error());
-        for (int i = 0; i < gdk_display_get_n_monitors(display); ++i) {
-            GdkMonitor* m = gdk_display_get_monitor(display, i);
-            GdkRectangle geo;
-            gdk_monitor_get_geometry(m, &geo);
-            int sc = gdk_monitor_get_scale_factor(m);
-            if (*x >= geo.x * sc && *x < (geo.x + geo.width) * sc && *y >= geo.y * sc &&
-                *y < (geo.y + geo.height) * sc)
-                return monitor_json(m);
-        }
-        return nullptr;
-    }
-    if (name == "cursor_position") {
-        GdkSeat* seat = gdk_display_get_default_seat(display);
-        GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
-        int x = 0, y = 0;
-        if (pointer)
-            gdk_device_get_position(pointer, nullptr, &x, &y);
-        return physical(x, y, "x", "y");
-    }
-    if (name == "get_all_windows") {
-        Json labels = Json::array();
-        std::lock_guard lock(app.mutex);
-        for (auto& [label, st] : app.windows)
-            labels.push_back(label);
-        return labels;
-    }
-    if (name == "internal_toggle_maximize") {
-        if (gtk_window_get_resizable(w)) {
-            if (gtk_window_is_maximized(w))
-                gtk_window_unmaximize(w);
-            else
-                gtk_window_maximize(w);
-        }
-        return nullptr;
-    }
-    if (name == "activity_name" || name == "scene_identifier")
-        return std::unexpected("Command plugin:window|" + std::string(name) +
-                               " is not supported on this platform");
-    return std::unexpected("Command plugin:window|" + std::string(name) + " not supported");
+};
+
+template <class T> Result from(std::expected<T, std::string> r) {
+    if (!r)
+        return std::unexpected(r.error());
+    return Json(std::move(*r));
 }
 
-Result webview_query_main(std::string_view name, AppImpl& app, WindowState& s) {
-    if (!s.webview)
-        return std::unexpected(std::string("the window is closed"));
-    if (name == "get_all_webviews") {
-        Json list = Json::array();
-        std::lock_guard lock(app.mutex);
-        for (auto& [label, st] : app.windows)
-            list.push_back({{"label", label}, {"windowLabel", label}});
-        return list;
+Result physical_inner_size(const Target& t) {
+    auto size = t.window.inner_size();
+    if (!size)
+        return std::unexpected(size.error());
+    return t.physical(size->width, size->height, "width", "height");
+}
+
+Result labels_of_windows(const Target& t, bool as_webviews) {
+    Json list = Json::array();
+    std::lock_guard lock(t.app.mutex);
+    for (auto& [label, st] : t.app.windows)
+        list.push_back(as_webviews ? Json{{"label", label}, {"windowLabel", label}} : Json(label));
+    return list;
+}
+
+Result monitor_from_point(const Target& t) {
+    auto x = t.call.require<double>("x");
+    if (!x)
+        return std::unexpected(x.error());
+    auto y = t.call.require<double>("y");
+    if (!y)
+        return std::unexpected(y.error());
+    GdkDisplay* display = gtk_widget_get_display(t.widget());
+    for (int i = 0; i < gdk_display_get_n_monitors(display); ++i) {
+        GdkMonitor* m = gdk_display_get_monitor(display, i);
+        GdkRectangle geo;
+        gdk_monitor_get_geometry(m, &geo);
+        int sc = gdk_monitor_get_scale_factor(m);
+        if (*x >= geo.x * sc && *x < (geo.x + geo.width) * sc && *y >= geo.y * sc &&
+            *y < (geo.y + geo.height) * sc)
+            return monitor_json(m);
     }
-    int scale = gtk_widget_get_scale_factor(GTK_WIDGET(s.webview));
-    if (name == "webview_position")
-        return Json{{"x", 0}, {"y", 0}};
-    if (name == "webview_size") {
-        GtkAllocation a;
-        gtk_widget_get_allocation(GTK_WIDGET(s.webview), &a);
-        return Json{{"width", a.width * scale}, {"height", a.height * scale}};
+    return nullptr;
+}
+
+Result outer_size(const Target& t) {
+    int width = 0, height = 0;
+    if (GdkWindow* gdk = gtk_widget_get_window(t.widget())) {
+        GdkRectangle frame;
+        gdk_window_get_frame_extents(gdk, &frame);
+        width = frame.width;
+        height = frame.height;
+    } else {
+        gtk_window_get_size(t.gtk(), &width, &height);
     }
-    if (name == "internal_toggle_devtools") {
-        WebKitSettings* settings = webkit_web_view_get_settings(s.webview);
-        if (!settings || !webkit_settings_get_enable_developer_extras(settings))
-            return std::unexpected(std::string("the developer tools are not enabled"));
-        WebKitWebInspector* inspector = webkit_web_view_get_inspector(s.webview);
-        if (webkit_web_inspector_is_attached(inspector))
-            webkit_web_inspector_close(inspector);
-        else
-            webkit_web_inspector_show(inspector);
+    return t.physical(width, height, "width", "height");
+}
+
+Result toggle_maximize(const Target& t) {
+    if (!gtk_window_get_resizable(t.gtk()))
         return nullptr;
-    }
-    return std::unexpected("Command plugin:webview|" + std::string(name) + " not supported");
+    auto maximized = t.window.is_maximized();
+    if (!maximized)
+        return std::unexpected(maximized.error());
+    auto done = *maximized ? t.window.unmaximize() : t.window.maximize();
+    if (!done)
+        return std::unexpected(done.error());
+    return nullptr;
+}
+
+using Query = Result (*)(const Target&);
+struct QueryEntry {
+    std::string_view name;
+    Query run;
+};
+
+Result not_on_this_platform(const Target& t) {
+    return std::unexpected("Command " + t.call.command() + " is not supported on this platform");
+}
+
+// Sorted by name.
+constexpr auto window_queries = std::to_array<QueryEntry>({
+    {"activity_name", not_on_this_platform},
+    {"available_monitors",
+     [](const Target& t) -> Result {
+         GdkDisplay* display = gtk_widget_get_display(t.widget());
+         Json list = Json::array();
+         for (int i = 0; i < gdk_display_get_n_monitors(display); ++i)
+             list.push_back(monitor_json(gdk_display_get_monitor(display, i)));
+         return list;
+     }},
+    {"current_monitor",
+     [](const Target& t) -> Result {
+         GdkWindow* gdk = gtk_widget_get_window(t.widget());
+         GdkDisplay* display = gtk_widget_get_display(t.widget());
+         return gdk ? monitor_json(gdk_display_get_monitor_at_window(display, gdk)) : Json(nullptr);
+     }},
+    {"cursor_position",
+     [](const Target& t) -> Result {
+         GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(t.widget()));
+         GdkDevice* pointer = seat ? gdk_seat_get_pointer(seat) : nullptr;
+         int x = 0, y = 0;
+         if (pointer)
+             gdk_device_get_position(pointer, nullptr, &x, &y);
+         return t.physical(x, y, "x", "y");
+     }},
+    {"get_all_windows", [](const Target& t) { return labels_of_windows(t, false); }},
+    {"inner_position",
+     [](const Target& t) -> Result {
+         int x = 0, y = 0;
+         if (GdkWindow* gdk = gtk_widget_get_window(t.widget()))
+             gdk_window_get_origin(gdk, &x, &y);
+         return t.physical(x, y, "x", "y");
+     }},
+    {"inner_size", physical_inner_size},
+    {"internal_toggle_maximize", toggle_maximize},
+    {"is_always_on_top",
+     [](const Target& t) -> Result { return bool(gdk_state(t.gtk()) & GDK_WINDOW_STATE_ABOVE); }},
+    {"is_closable",
+     [](const Target& t) -> Result { return bool(gtk_window_get_deletable(t.gtk())); }},
+    {"is_decorated", [](const Target& t) { return from(t.window.is_decorated()); }},
+    {"is_enabled",
+     [](const Target& t) -> Result { return bool(gtk_widget_get_sensitive(t.widget())); }},
+    {"is_focused", [](const Target& t) -> Result { return bool(gtk_window_is_active(t.gtk())); }},
+    {"is_fullscreen", [](const Target& t) { return from(t.window.is_fullscreen()); }},
+    {"is_maximizable",
+     [](const Target& t) -> Result { return bool(gtk_window_get_resizable(t.gtk())); }},
+    {"is_maximized", [](const Target& t) { return from(t.window.is_maximized()); }},
+    {"is_minimizable", [](const Target&) -> Result { return true; }},
+    {"is_minimized",
+     [](const Target& t) -> Result {
+         return bool(gdk_state(t.gtk()) & GDK_WINDOW_STATE_ICONIFIED);
+     }},
+    {"is_resizable",
+     [](const Target& t) -> Result { return bool(gtk_window_get_resizable(t.gtk())); }},
+    {"is_visible", [](const Target& t) { return from(t.window.is_visible()); }},
+    {"monitor_from_point", monitor_from_point},
+    {"outer_position",
+     [](const Target& t) -> Result {
+         int x = 0, y = 0;
+         gtk_window_get_position(t.gtk(), &x, &y);
+         return t.physical(x, y, "x", "y");
+     }},
+    {"outer_size", outer_size},
+    {"primary_monitor",
+     [](const Target& t) -> Result {
+         return monitor_json(gdk_display_get_primary_monitor(gtk_widget_get_display(t.widget())));
+     }},
+    {"scale_factor", [](const Target& t) { return from(t.window.scale_factor()); }},
+    {"scene_identifier", not_on_this_platform},
+    {"theme",
+     [](const Target&) -> Result {
+         gboolean dark = FALSE;
+         g_object_get(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", &dark,
+                      nullptr);
+         return Json(dark ? "dark" : "light");
+     }},
+    {"title", [](const Target& t) { return from(t.window.title()); }},
+});
+static_assert(sorted_by_name(window_queries), "the window queries must be sorted by name");
+
+constexpr auto webview_queries = std::to_array<QueryEntry>({
+    {"get_all_webviews", [](const Target& t) { return labels_of_windows(t, true); }},
+    {"internal_toggle_devtools",
+     [](const Target& t) -> Result {
+         WebKitWebView* view = t.state.webview;
+         WebKitSettings* settings = webkit_web_view_get_settings(view);
+         if (!settings || !webkit_settings_get_enable_developer_extras(settings))
+             return std::unexpected(std::string("the developer tools are not enabled"));
+         WebKitWebInspector* inspector = webkit_web_view_get_inspector(view);
+         if (webkit_web_inspector_is_attached(inspector))
+             webkit_web_inspector_close(inspector);
+         else
+             webkit_web_inspector_show(inspector);
+         return nullptr;
+     }},
+    // The web view fills its window.
+    {"webview_position",
+     [](const Target&) -> Result {
+         return Json{{"x", 0}, {"y", 0}};
+     }},
+    {"webview_size", physical_inner_size},
+});
+static_assert(sorted_by_name(webview_queries), "the web-view queries must be sorted by name");
+
+template <std::size_t N>
+Result run_query(const std::array<QueryEntry, N>& table, std::string_view group,
+                 std::string_view name, AppImpl& app, const std::shared_ptr<WindowState>& target,
+                 const Invoke& call) {
+    const QueryEntry* entry = find_entry(table, name);
+    if (!entry)
+        return std::unexpected("Command plugin:" + std::string(group) + "|" + std::string(name) +
+                               " not supported");
+    auto r = run_on_main([&]() -> Result {
+        if (!target->gtk_window || !target->webview)
+            return std::unexpected(std::string("the window is closed"));
+        return entry->run(Target{app, *target, Window(target), call});
+    });
+    if (!r)
+        return std::unexpected(r.error());
+    return *r;
 }
 
 } // namespace
 
 Result window_command(std::string_view name, AppImpl& app,
-                      const std::shared_ptr<WindowState>& caller, const Invoke& call) {
-    auto r = run_on_main([&] { return window_query_main(name, app, *caller, call); });
-    if (!r)
-        return std::unexpected(r.error());
-    return *r;
+                      const std::shared_ptr<WindowState>& target, const Invoke& call) {
+    return run_query(window_queries, "window", name, app, target, call);
 }
 
 Result webview_command(std::string_view name, AppImpl& app,
-                       const std::shared_ptr<WindowState>& caller) {
-    auto r = run_on_main([&] { return webview_query_main(name, app, *caller); });
-    if (!r)
-        return std::unexpected(r.error());
-    return *r;
+                       const std::shared_ptr<WindowState>& target, const Invoke& call) {
+    return run_query(webview_queries, "webview", name, app, target, call);
 }
 
 } // namespace framework

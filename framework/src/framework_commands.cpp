@@ -3,6 +3,8 @@
 // without menus or tray and say so.
 #include "framework_commands.h"
 
+#include "command_table.h"
+
 #include "framework/main_thread.h"
 #include "weburl/url.h"
 
@@ -107,6 +109,45 @@ target_of(AppImpl& app, const std::shared_ptr<WindowState>& caller, const Invoke
     return std::unexpected("window not found: " + **label);
 }
 
+using Group = Result (*)(std::string_view name, AppImpl& app,
+                         const std::shared_ptr<WindowState>& caller, const Invoke& call);
+struct GroupEntry {
+    std::string_view name;
+    Group run;
+};
+
+Result not_supported(std::string_view, AppImpl&, const std::shared_ptr<WindowState>&,
+                     const Invoke& call) {
+    return std::unexpected("Command " + call.command() + " not supported");
+}
+
+// A window or web-view group: its command is about the target window, not the caller.
+template <Group command>
+Result about_target(std::string_view name, AppImpl& app, const std::shared_ptr<WindowState>& caller,
+                    const Invoke& call) {
+    auto target = target_of(app, caller, call);
+    if (!target)
+        return std::unexpected(target.error());
+    return command(name, app, *target, call);
+}
+
+// Sorted by name.
+constexpr auto groups = std::to_array<GroupEntry>({
+    {"app", [](std::string_view name, AppImpl& app, const std::shared_ptr<WindowState>&,
+               const Invoke&) { return app_command(name, app); }},
+    {"event", event_command},
+    // No images, menus, tray or bundled resources in a shell without menus or tray.
+    {"image", not_supported},
+    {"menu", not_supported},
+    {"path", [](std::string_view name, AppImpl&, const std::shared_ptr<WindowState>&,
+                const Invoke& call) { return path_command(name, call); }},
+    {"resources", not_supported},
+    {"tray", not_supported},
+    {"webview", about_target<webview_command>},
+    {"window", about_target<window_command>},
+});
+static_assert(sorted_by_name(groups), "the command groups must be sorted by name");
+
 } // namespace
 
 void run_framework_command(AppImpl& app, const std::shared_ptr<WindowState>& caller,
@@ -118,26 +159,9 @@ void run_framework_command(AppImpl& app, const std::shared_ptr<WindowState>& cal
     std::string_view name =
         bar == std::string_view::npos ? std::string_view() : key.substr(bar + 1);
 
-    Result result;
-    if (group == "event") {
-        result = event_command(name, app, caller, invoke);
-    } else if (group == "app") {
-        result = app_command(name, app);
-    } else if (group == "path") {
-        result = path_command(name, invoke);
-    } else if (group == "window" || group == "webview") {
-        auto target = target_of(app, caller, invoke);
-        if (!target)
-            result = std::unexpected(target.error());
-        else if (group == "window")
-            result = window_command(name, app, *target, invoke);
-        else
-            result = webview_command(name, app, *target);
-    } else if (group == "image" || group == "menu" || group == "tray" || group == "resources") {
-        result = std::unexpected("Command " + invoke.command() + " not supported");
-    } else {
-        result = std::unexpected("Command " + invoke.command() + " not found");
-    }
+    const GroupEntry* entry = find_entry(groups, group);
+    Result result = entry ? entry->run(name, app, caller, invoke)
+                          : std::unexpected("Command " + invoke.command() + " not found");
     if (result)
         invoke.resolve(std::move(*result));
     else

@@ -1,6 +1,7 @@
 #include "framework/main_thread.h"
 
 #include <atomic>
+#include <deque>
 #include <glib.h>
 #include <mutex>
 #include <thread>
@@ -12,25 +13,38 @@ std::atomic<std::thread::id>& main_id() {
     static std::atomic<std::thread::id> id{};
     return id;
 }
-// Whether the main loop still takes work. Guarded by one mutex with the posting itself, so no
-// job can slip in after the queue has stopped and then wait for a loop that never runs it.
+
+// Jobs for the main thread, in the order they were posted. One idle source drains them, so a
+// burst of answers costs one wake-up of the loop rather than one source each. The mutex also
+// guards `open`, so no job can slip in after the queue has stopped and then wait for a loop
+// that never runs it.
 struct Queue {
     std::mutex mutex;
     bool open = true;
-    std::atomic<int> pending{0}; // jobs posted and not yet run or dropped
+    bool scheduled = false; // an idle source will drain `jobs`
+    std::deque<std::function<void()>> jobs;
 };
 Queue& queue() {
     static Queue q;
     return q;
 }
 
-gboolean run_job(gpointer data) {
-    (*static_cast<std::function<void()>*>(data))();
+// Runs the jobs queued when it starts; jobs they post wait for the next dispatch, so window
+// events still get their turn while a page floods the bridge.
+gboolean drain(gpointer) {
+    auto& q = queue();
+    std::deque<std::function<void()>> batch;
+    {
+        std::lock_guard lock(q.mutex);
+        batch.swap(q.jobs);
+    }
+    for (auto& job : batch)
+        job();
+    std::lock_guard lock(q.mutex);
+    if (!q.jobs.empty())
+        return G_SOURCE_CONTINUE;
+    q.scheduled = false;
     return G_SOURCE_REMOVE;
-}
-void free_job(gpointer data) {
-    delete static_cast<std::function<void()>*>(data);
-    queue().pending.fetch_sub(1);
 }
 
 } // namespace
@@ -41,30 +55,34 @@ void mark_main_thread() {
 bool on_main_thread() {
     return main_id().load() == std::this_thread::get_id();
 }
+
 void stop_main_queue() {
+    auto& q = queue();
+    std::deque<std::function<void()>> left;
     {
-        std::lock_guard lock(queue().mutex);
-        queue().open = false;
+        std::lock_guard lock(q.mutex);
+        q.open = false;
+        left.swap(q.jobs);
     }
-    // Run what was queued before the stop, so every thread waiting for an answer gets one. The
-    // deadline only guards against a job that never returns.
-    auto deadline = g_get_monotonic_time() + 5 * G_USEC_PER_SEC;
-    while (queue().pending.load() > 0 && g_get_monotonic_time() < deadline) {
-        if (!g_main_context_iteration(nullptr, FALSE))
-            g_usleep(1000);
-    }
+    // Everything posted before the stop runs, so every thread waiting for an answer gets one;
+    // nothing can be posted any more, so this ends.
+    for (auto& job : left)
+        job();
 }
 
 namespace detail {
 bool post_to_main(std::function<void()> job) {
-    std::lock_guard lock(queue().mutex);
-    if (!queue().open)
+    auto& q = queue();
+    std::lock_guard lock(q.mutex);
+    if (!q.open)
         return false;
-    auto* heap = new std::function<void()>(std::move(job));
-    queue().pending.fetch_add(1);
-    // Always a queued source: invoking on the context would run the job on this thread whenever
-    // the main thread happens not to hold the context, as during start-up or shutdown.
-    g_idle_add_full(G_PRIORITY_DEFAULT, run_job, heap, free_job);
+    q.jobs.push_back(std::move(job));
+    if (!q.scheduled) {
+        q.scheduled = true;
+        // Always a queued source: invoking on the context would run the job on this thread
+        // whenever the main thread happens not to hold the context, as during start-up.
+        g_idle_add_full(G_PRIORITY_DEFAULT, drain, nullptr, nullptr);
+    }
     return true;
 }
 } // namespace detail

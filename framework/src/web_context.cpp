@@ -35,8 +35,8 @@ void serve_app_page(WebKitURISchemeRequest* request, gpointer data) {
     if (app->context.assets)
         body = app->context.assets->get(path);
     if (!body) {
-        GErrorPtr err(g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "asset not found: %s",
-                                  path.c_str()));
+        GErrorPtr err(
+            g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "asset not found: %s", path.c_str()));
         webkit_uri_scheme_request_finish_error(request, err.get());
         return;
     }
@@ -58,16 +58,16 @@ std::string join_dir(const char* base, const std::string& leaf) {
 } // namespace
 
 std::expected<void, std::string> init_web_context(AppImpl& app) {
-    const std::string& id = app.context.identifier.empty() ? std::string("webshell")
-                                                           : app.context.identifier;
+    const std::string& id =
+        app.context.identifier.empty() ? std::string("webshell") : app.context.identifier;
     std::string data_dir = join_dir(g_get_user_data_dir(), id);
     std::string cache_dir = join_dir(g_get_user_cache_dir(), id);
     if (g_mkdir_with_parents(data_dir.c_str(), 0700) != 0)
         return std::unexpected("cannot create the web data folder " + data_dir);
 
-    auto manager = adopt(webkit_website_data_manager_new("base-data-directory", data_dir.c_str(),
-                                                         "base-cache-directory", cache_dir.c_str(),
-                                                         nullptr));
+    auto manager =
+        adopt(webkit_website_data_manager_new("base-data-directory", data_dir.c_str(),
+                                              "base-cache-directory", cache_dir.c_str(), nullptr));
     app.web_context = adopt(webkit_web_context_new_with_website_data_manager(manager.get()));
     auto* cookies = webkit_website_data_manager_get_cookie_manager(manager.get());
     std::string cookie_file = join_dir(data_dir.c_str(), "cookies.sqlite");
@@ -82,7 +82,8 @@ std::expected<void, std::string> init_web_context(AppImpl& app) {
 
     if (!app.context.extra_ca_file.empty()) {
         GError* raw = nullptr;
-        app.extra_ca = adopt(g_tls_certificate_new_from_file(app.context.extra_ca_file.c_str(), &raw));
+        app.extra_ca =
+            adopt(g_tls_certificate_new_from_file(app.context.extra_ca_file.c_str(), &raw));
         GErrorPtr err(raw);
         if (!app.extra_ca)
             return std::unexpected("cannot read the extra certificate authority " +

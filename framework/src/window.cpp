@@ -1,6 +1,7 @@
 #include "framework/window.h"
 
 #include <cstdio>
+#include <future>
 
 #include "app_impl.h"
 #include "framework/main_thread.h"
@@ -30,10 +31,18 @@ void on_destroy(GtkWidget*, gpointer data) {
     state->gtk_window = nullptr;
     state->webview = nullptr;
     AppImpl* app = state->app;
-    std::lock_guard lock(app->mutex);
-    auto it = app->windows.find(state->label);
-    if (it != app->windows.end() && it->second.get() == state)
-        app->windows.erase(it);
+    bool last = false;
+    {
+        std::lock_guard lock(app->mutex);
+        auto it = app->windows.find(state->label);
+        if (it != app->windows.end() && it->second.get() == state)
+            app->windows.erase(it);
+        last = app->windows.empty();
+    }
+    // Nothing is left for the user to see or close: the application ends, as it would had the
+    // user quit it. An exit asked for already keeps its own status.
+    if (last && !app->exit_requested.load())
+        app->handle.exit(0);
 }
 
 // Swallows file drops so the page does not navigate to a dropped file.
@@ -50,6 +59,15 @@ void on_commit(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
     const char* uri = webkit_web_view_get_uri(view);
     state->committed_url = uri ? uri : "";
     state->listened_events.clear();
+}
+
+gboolean on_focus_in(GtkWidget*, GdkEvent*, gpointer data) {
+    auto* state = static_cast<WindowState*>(data);
+    // A copy: a hook may add another, or close the window.
+    auto hooks = state->focus_hooks;
+    for (auto& hook : hooks)
+        hook();
+    return FALSE;
 }
 
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
@@ -108,6 +126,7 @@ std::expected<Window, std::string> build_window(AppImpl& app, WindowConfig confi
             owner, "framework-window-state", new std::shared_ptr<WindowState>(state),
             [](gpointer p) { delete static_cast<std::shared_ptr<WindowState>*>(p); });
     g_signal_connect(window, "destroy", G_CALLBACK(on_destroy), state.get());
+    g_signal_connect(window, "focus-in-event", G_CALLBACK(on_focus_in), state.get());
     attach_tls_trust(app, state);
     g_signal_connect(webview, "load-changed", G_CALLBACK(on_commit), state.get());
     if (app.trace_loads)
@@ -285,6 +304,61 @@ std::expected<void, std::string> Window::navigate(std::string url) const {
         webkit_web_view_load_uri(v, url.c_str());
     });
 }
+std::expected<std::string, std::string> Window::committed_url() const {
+    return on_window([state = state_](GtkWindow*, WebKitWebView*) { return state->committed_url; });
+}
+std::expected<void, std::string> Window::on_focus(std::function<void()> hook) const {
+    return on_window([state = state_, hook = std::move(hook)](GtkWindow*, WebKitWebView*) mutable {
+        state->focus_hooks.push_back(std::move(hook));
+    });
+}
+
+namespace {
+
+void website_data_cleared(GObject* manager, GAsyncResult* result, gpointer data) {
+    std::unique_ptr<Window::Completion> done(static_cast<Window::Completion*>(data));
+    GError* raw = nullptr;
+    bool ok = webkit_website_data_manager_clear_finish(WEBKIT_WEBSITE_DATA_MANAGER(manager), result,
+                                                       &raw);
+    GErrorPtr error(raw);
+    if (!*done)
+        return;
+    if (ok)
+        (*done)({});
+    else
+        (*done)(std::unexpected(std::string(error ? error->message : "the engine gave no reason")));
+}
+
+} // namespace
+
+std::expected<void, std::string> Window::clear_website_data(Completion done) const {
+    return on_window([done = std::move(done)](GtkWindow*, WebKitWebView* v) mutable {
+        WebKitWebsiteDataManager* manager = webkit_web_view_get_website_data_manager(v);
+        // A timespan of 0 means all data, however old.
+        webkit_website_data_manager_clear(manager, WEBKIT_WEBSITE_DATA_ALL, 0, nullptr,
+                                          website_data_cleared, new Completion(std::move(done)));
+    });
+}
+
+std::expected<void, std::string> Window::clear_website_data() const {
+    if (on_main_thread())
+        return std::unexpected(
+            std::string("clearing website data cannot be waited for on the main thread"));
+    auto result = std::make_shared<std::promise<std::expected<void, std::string>>>();
+    auto answer = result->get_future();
+    if (auto started = clear_website_data(
+            [result](std::expected<void, std::string> r) { result->set_value(std::move(r)); });
+        !started)
+        return started;
+    // The engine answers through the loop; once the loop has ended no answer will come, and
+    // waiting on would hold up the shutdown that joins this thread.
+    const AppImpl* app = state_->app;
+    while (answer.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready)
+        if (app->stopping.load())
+            return std::unexpected(std::string("the event loop has stopped"));
+    return answer.get();
+}
+
 std::expected<void, std::string>
 Window::with_webview(std::function<void(WebKitWebView*)> task) const {
     return on_window([task = std::move(task)](GtkWindow*, WebKitWebView* v) { task(v); });

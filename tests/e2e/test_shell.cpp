@@ -8,10 +8,18 @@
 //   window `label` each time a document that a load of that window committed has loaded, so a
 //   test can make a page that has no script of its own (the stub page, a blank document) call
 //   commands.
+//   KELVO_TEST_EXIT_ON_SIGNAL=<status>: on SIGUSR1 a task of the asynchronous run time calls
+//   App::exit(status), so a test can end the application from another thread at a moment of
+//   its choosing.
+//   KELVO_TEST_HOOKS=1 writes "test-shell: <label> gained focus" to standard error each time a
+//   window gains the focus, and on SIGUSR2 clears the website data from a task thread, then
+//   writes "test-shell: website data cleared" (or why not).
 //   KELVO_TEST_CONSOLE=1 writes every window's console messages, failed loads and the end of any
 //   web process to standard error.
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <glib-unix.h>
 #include <optional>
 #include <sstream>
 #include <webkit2/webkit2.h>
@@ -96,8 +104,32 @@ void trace_page(const framework::Window& window) {
     });
 }
 
+std::expected<void, std::string> report_focus(const framework::Window& window) {
+    return window.on_focus([label = window.label()] {
+        std::fprintf(stderr, "test-shell: %s gained focus\n", label.c_str());
+    });
+}
+
+gboolean clear_data_from_task(gpointer data) {
+    auto* app = static_cast<framework::App*>(data);
+    app->spawn([app = *app] {
+        auto main = app.window("main");
+        auto cleared =
+            main ? main->clear_website_data() : std::unexpected(std::string("no main window"));
+        if (cleared)
+            std::fprintf(stderr, "test-shell: website data cleared\n");
+        else
+            std::fprintf(stderr, "test-shell: clearing website data failed: %s\n",
+                         cleared.error().c_str());
+    });
+    return G_SOURCE_CONTINUE;
+}
+
 // What the switches ask of one window, as soon as it exists.
 std::expected<void, std::string> instrument(const framework::Window& window) {
+    if (env("KELVO_TEST_HOOKS") == "1")
+        if (auto ok = report_focus(window); !ok)
+            return ok;
     if (env("KELVO_TEST_CONSOLE") == "1")
         trace_page(window);
     if (auto spec = env("KELVO_TEST_EVAL")) {
@@ -139,7 +171,18 @@ void open_after_first_load(WebKitWebView* view, WebKitLoadEvent event, gpointer 
     }
 }
 
+gboolean exit_from_task(gpointer data) {
+    auto* app = static_cast<framework::App*>(data);
+    const int status = std::atoi(env("KELVO_TEST_EXIT_ON_SIGNAL")->c_str());
+    app->spawn([app = *app, status]() mutable { app.exit(status); });
+    return G_SOURCE_CONTINUE;
+}
+
 std::expected<void, std::string> test_setup(framework::App& app) {
+    if (env("KELVO_TEST_EXIT_ON_SIGNAL"))
+        g_unix_signal_add(SIGUSR1, exit_from_task, new framework::App(app));
+    if (env("KELVO_TEST_HOOKS") == "1")
+        g_unix_signal_add(SIGUSR2, clear_data_from_task, new framework::App(app));
     auto main = app.window("main");
     if (!main)
         return std::unexpected(std::string("test-shell: no main window"));

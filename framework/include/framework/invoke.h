@@ -2,13 +2,18 @@
 #pragma once
 
 #include <atomic>
+#include <cmath>
+#include <concepts>
 #include <cstdint>
 #include <expected>
+#include <limits>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -36,6 +41,49 @@ private:
 };
 
 using Payload = std::variant<nlohmann::json, std::vector<std::uint8_t>>;
+
+// Reads one JSON value as T; a mismatch fails with the reader's description of it. A number
+// read as an integer type must be a whole number the type can hold (no wrapping of -1, no
+// rounding of 1.9, no out-of-range cast of 1e30), and one read as a float must fit.
+template <class T> std::expected<T, std::string> read_json(const nlohmann::json& v) {
+    if constexpr (std::integral<T> && !std::same_as<T, bool>) {
+        if (v.is_number()) {
+            bool fits = false;
+            if (v.is_number_unsigned())
+                fits = std::in_range<T>(v.get<std::uint64_t>());
+            else if (v.is_number_integer())
+                fits = std::in_range<T>(v.get<std::int64_t>());
+            else {
+                // [min, 2^digits): both bounds are exact in a double.
+                const double d = v.get<double>();
+                const double top = std::ldexp(1.0, std::numeric_limits<T>::digits);
+                const double bottom = std::is_signed_v<T> ? -top : 0.0;
+                fits = std::isfinite(d) && std::trunc(d) == d && d >= bottom && d < top;
+                if (fits)
+                    return static_cast<T>(d);
+            }
+            if (fits)
+                return v.get<T>();
+            return std::unexpected(
+                "type must be an integer from " + std::to_string(std::numeric_limits<T>::min()) +
+                " to " + std::to_string(std::numeric_limits<T>::max()) + ", but is " + v.dump());
+        }
+    } else if constexpr (std::floating_point<T>) {
+        if (v.is_number_float()) {
+            const double d = v.get<double>();
+            if (std::isfinite(d) &&
+                std::fabs(d) > static_cast<double>(std::numeric_limits<T>::max()))
+                return std::unexpected("type must be a number within the range of a " +
+                                       std::to_string(sizeof(T) * 8) + "-bit float, but is " +
+                                       v.dump());
+        }
+    }
+    try {
+        return v.get<T>();
+    } catch (const nlohmann::json::exception& e) {
+        return std::unexpected(std::string(e.what()));
+    }
+}
 
 class Invoke {
 public:
@@ -84,11 +132,10 @@ template <class T> std::expected<T, std::string> Invoke::require(std::string_vie
     if (!v || v->is_null())
         return std::unexpected(
             wrap(key, "command " + command_ + " missing required key " + std::string(key)));
-    try {
-        return v->get<T>();
-    } catch (const nlohmann::json::exception& e) {
-        return std::unexpected(wrap(key, e.what()));
-    }
+    auto value = read_json<T>(*v);
+    if (!value)
+        return std::unexpected(wrap(key, value.error()));
+    return std::move(*value);
 }
 
 template <class T>
@@ -99,11 +146,10 @@ std::expected<std::optional<T>, std::string> Invoke::optional(std::string_view k
     const nlohmann::json* v = *found;
     if (!v || v->is_null())
         return std::optional<T>{};
-    try {
-        return std::optional<T>(v->get<T>());
-    } catch (const nlohmann::json::exception& e) {
-        return std::unexpected(wrap(key, e.what()));
-    }
+    auto value = read_json<T>(*v);
+    if (!value)
+        return std::unexpected(wrap(key, value.error()));
+    return std::optional<T>(std::move(*value));
 }
 
 } // namespace framework

@@ -50,7 +50,25 @@ public:
     std::expected<void, std::string> set_title(std::string title) const;
     std::expected<std::string, std::string> title() const;
     std::expected<int, std::string> scale_factor() const;
+    // Starts loading `url` in the web view; the current document stays until the load commits.
     std::expected<void, std::string> navigate(std::string url) const;
+    // The address of the document the web view shows, as of its last committed load: unlike
+    // url(), it does not move on while a new page is still loading, so it names the document
+    // that can act now. Empty before the first load commits.
+    std::expected<std::string, std::string> committed_url() const;
+
+    // Runs `hook` on the main thread each time the window gains the keyboard focus, for as long
+    // as the window lives.
+    std::expected<void, std::string> on_focus(std::function<void()> hook) const;
+
+    // Removes every kind of website data (cookies, storage, caches, ...). The data belong to the
+    // application's web context, so every window's are removed. `done` runs on the main thread
+    // once they are gone, with the engine's error text if they could not be.
+    using Completion = std::function<void(std::expected<void, std::string>)>;
+    std::expected<void, std::string> clear_website_data(Completion done) const;
+    // The same, returning once the data are gone; from any thread but the main one, which
+    // would have to run for the engine to answer.
+    std::expected<void, std::string> clear_website_data() const;
 
     // Runs `task` with the window's web view on the main thread (at once when already there).
     std::expected<void, std::string> with_webview(std::function<void(WebKitWebView*)> task) const;

@@ -53,9 +53,8 @@ std::expected<void, std::string> app_setup(framework::App& app, SetupState state
 
     (void)window->with_webview(enable_media_settings);
     if (begins_with_http(start)) {
-        auto host = permission_host(start);
-        (void)window->with_webview(
-            [host](WebKitWebView* view) { install_permission_handler(view, host); });
+        if (auto ok = install_permission_handler(*window, permission_host(start)); !ok)
+            return ok;
     }
     return {};
 }

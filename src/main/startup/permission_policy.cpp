@@ -24,27 +24,21 @@ bool same_permission_host(const char* current_url, const std::optional<std::stri
 
 namespace {
 
-// The start host, and the address of the document the view shows now. The view's own address
-// moves to a new page as soon as its load starts, while the old document can still ask; only a
-// committed load changes who is asking.
+// The start host, and the window whose document asks. Only the document of the last committed
+// load counts: the view's own address moves to a new page as soon as its load starts, while the
+// old document can still ask.
 struct PermissionState {
     std::optional<std::string> host;
-    std::string committed;
+    framework::Window window;
 };
-
-void remember_committed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
-    if (event != WEBKIT_LOAD_COMMITTED)
-        return;
-    const char* uri = webkit_web_view_get_uri(view);
-    static_cast<PermissionState*>(data)->committed = uri ? uri : "";
-}
 
 gboolean handle_permission_request(WebKitWebView*, WebKitPermissionRequest* request,
                                    gpointer data) {
     const auto* state = static_cast<const PermissionState*>(data);
     bool allow = false;
     // Only the host of the top-level document counts, whichever frame asked.
-    if (same_permission_host(state->committed.c_str(), state->host)) {
+    auto committed = state->window.committed_url();
+    if (committed && same_permission_host(committed->c_str(), state->host)) {
         GType type = G_OBJECT_TYPE(request);
         allow = g_type_is_a(type, webkit_geolocation_permission_request_get_type()) ||
                 g_type_is_a(type, webkit_user_media_permission_request_get_type());
@@ -58,15 +52,16 @@ gboolean handle_permission_request(WebKitWebView*, WebKitPermissionRequest* requ
 
 } // namespace
 
-void install_permission_handler(WebKitWebView* view, std::optional<std::string> host) {
-    auto* state = new PermissionState{std::move(host), ""};
-    if (const char* uri = webkit_web_view_get_uri(view); uri && !webkit_web_view_is_loading(view))
-        state->committed = uri;
-    // The state lives as long as the view; the load hook borrows it.
-    g_signal_connect(view, "load-changed", G_CALLBACK(remember_committed), state);
-    g_signal_connect_data(
-        view, "permission-request", G_CALLBACK(handle_permission_request), state,
-        [](gpointer p, GClosure*) { delete static_cast<PermissionState*>(p); }, GConnectFlags(0));
+std::expected<void, std::string> install_permission_handler(const framework::Window& window,
+                                                            std::optional<std::string> host) {
+    return window.with_webview([window, host = std::move(host)](WebKitWebView* view) {
+        // The state lives as long as the view's handler.
+        g_signal_connect_data(
+            view, "permission-request", G_CALLBACK(handle_permission_request),
+            new PermissionState{host, window},
+            [](gpointer p, GClosure*) { delete static_cast<PermissionState*>(p); },
+            GConnectFlags(0));
+    });
 }
 
 void enable_media_settings(WebKitWebView* view) {
