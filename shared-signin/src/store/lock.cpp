@@ -46,8 +46,9 @@ void LockGuard::release() {
 
 namespace {
 
-std::int64_t to_ns(const timespec& t) {
-    return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+// Wide enough for any time stamp a file system can hold, however far off.
+__int128 to_ns(const timespec& t) {
+    return static_cast<__int128>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
 }
 
 // Whether the lock file is older than the staleness limit by the wall clock. A time stamp in the
@@ -61,7 +62,7 @@ bool is_stale(const std::filesystem::path& lock_path) {
     if (clock_gettime(CLOCK_REALTIME, &now) != 0) {
         return false;
     }
-    const std::int64_t age_ns = to_ns(now) - to_ns(st.st_mtim);
+    const __int128 age_ns = to_ns(now) - to_ns(st.st_mtim);
     return age_ns > std::chrono::nanoseconds(lock_stale_after).count();
 }
 

@@ -22,9 +22,9 @@ namespace kelvo::signin {
 namespace {
 
 constexpr const char* marker_name = "signed-out-at";
-// A marker is a number and a line feed; a file much larger than that is not one, and is not read
-// whole.
-constexpr size_t marker_read_limit = 4096;
+// Far more than any marker; it keeps a reader from reading for ever should the name ever lead to
+// an endless file (a link to a device, say).
+constexpr size_t marker_read_limit = 1 << 20;
 
 std::optional<std::string> read_small_file(const std::filesystem::path& path) {
     const UniqueFd fd(open(path.c_str(), O_RDONLY | O_CLOEXEC));
