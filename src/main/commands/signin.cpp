@@ -1,7 +1,6 @@
 #include "commands/signin.h"
 
 #include "commands/own_page.h"
-#include "commands/web_data.h"
 #include "framework/app.h"
 #include "signin/context.h"
 #include "signin/diagnostic.h"
@@ -93,7 +92,7 @@ CommandResult kelvo_signin_forget_here(const framework::Invoke& call) {
     // marker a second time.
     signin::LAST_SIGNED_OUT_AT.exchange(signin::read_signed_out_at(signin::signin_dir()));
     signin::log_signin(signin::msg_forget_here);
-    (void)clear_website_data(*window);
+    (void)window->clear_website_data();
     const std::string panel = panel_url();
     if (weburl::parse(panel))
         (void)window->navigate(panel);
