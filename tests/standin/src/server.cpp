@@ -312,6 +312,9 @@ void Server::Impl::configure(httplib::Server& http, const char* scheme) {
     http.new_task_queue = [] { return new httplib::ThreadPool(worker_threads); };
     // Short enough that stopping never waits long on an idle kept-alive connection.
     http.set_keep_alive_timeout(2);
+    // A reply goes out in more than one write; without this, the second waits for the client's
+    // delayed acknowledgement (some 40 ms on loopback), which the platform does not do.
+    http.set_tcp_nodelay(true);
     http.set_keep_alive_max_count(1000);
 
     auto handle = [this](const httplib::Request& req, httplib::Response& res) {
