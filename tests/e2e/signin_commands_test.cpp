@@ -4,6 +4,7 @@
 // failures are scripted, everything else is the stand-in's real exchange.
 #include <gtest/gtest.h>
 
+#include "signin/diagnostic.h"
 #include "signin_support.h"
 
 namespace {
@@ -82,7 +83,7 @@ TEST(SigninCommands, EveryStepFailsWithItsWordAndOneLineAndTheRecordStaysWhole) 
         {state, R"(ok {"signed_in":true})", ""},
     };
     json steps = json::array();
-    for (const auto* rows : {&service_rows, &record_rows, &locked_rows}) {
+    for (const auto* rows : {&service_rows, &locked_rows, &record_rows}) {
         for (const auto& row : *rows)
             steps.push_back(row.step);
         steps.push_back(go("phase-" + std::to_string(steps.size())));
@@ -92,7 +93,8 @@ TEST(SigninCommands, EveryStepFailsWithItsWordAndOneLineAndTheRecordStaysWhole) 
     auto run = e2e::start_shell(*d.platform, {steps_page("cmds", steps, "user-2")}, d.env());
     auto& requests = d.platform->server().requests();
 
-    auto posts = e2e::reports(*d.platform, "cmds", 1 + service_rows.size());
+    std::size_t done = 1 + service_rows.size();
+    auto posts = e2e::reports(*d.platform, "cmds", done);
     expect_rows(posts, 1, service_rows);
     EXPECT_EQ(requests.for_path(standin::ticket_path).size(), 6u) << "none for bad-token";
     EXPECT_EQ(requests.for_path(standin::client_session_path).size(), 5u) << "none after a 403";
@@ -100,11 +102,21 @@ TEST(SigninCommands, EveryStepFailsWithItsWordAndOneLineAndTheRecordStaysWhole) 
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->user_id, "user-9") << "refused values leave the earlier record";
     EXPECT_EQ(kept->refresh_token, r9);
-    let_go(d, "phase-" + std::to_string(service_rows.size()));
 
-    const std::size_t after_records = 1 + service_rows.size() + record_rows.size();
-    posts = e2e::reports(*d.platform, "cmds", after_records);
-    expect_rows(posts, 1 + service_rows.size(), record_rows);
+    hold_lock(d);
+    const std::size_t sent = d.service_requests();
+    let_go(d, "phase-" + std::to_string(service_rows.size()));
+    posts = e2e::reports(*d.platform, "cmds", done + locked_rows.size(), 60s);
+    expect_rows(posts, done, locked_rows);
+    done += locked_rows.size();
+    EXPECT_EQ(d.service_requests(), sent) << "nothing is sent without the lock";
+    EXPECT_EQ(stored_record()->refresh_token, r9);
+    EXPECT_TRUE(marker_text(d).empty());
+    std::filesystem::remove(d.dir / "device.lock");
+
+    let_go(d, "phase-" + std::to_string(service_rows.size() + 1 + locked_rows.size()));
+    posts = e2e::reports(*d.platform, "cmds", done + record_rows.size());
+    expect_rows(posts, done, record_rows);
     auto tickets = requests.for_path(standin::ticket_path);
     ASSERT_EQ(tickets.size(), 7u);
     // The token goes as the page gave it; the trailing space is optional white space to HTTP,
@@ -114,25 +126,21 @@ TEST(SigninCommands, EveryStepFailsWithItsWordAndOneLineAndTheRecordStaysWhole) 
     ASSERT_EQ(logouts.size(), 1u) << "no logout without a record";
     EXPECT_EQ(json::parse(logouts[0].body)["everywhere"], true);
     EXPECT_FALSE(stored_record());
-    const long long first_marker = marker(d);
-    EXPECT_GT(first_marker, 0);
-    EXPECT_EQ(marker_text(d), std::to_string(first_marker) + "\n");
-
-    store("user-5", std::string(20, 'T'));
-    hold_lock(d);
-    const std::size_t sent = d.service_requests();
-    let_go(d, "phase-" + std::to_string(service_rows.size() + 1 + record_rows.size()));
-    posts = e2e::reports(*d.platform, "cmds", after_records + locked_rows.size(), 60s);
-    expect_rows(posts, after_records, locked_rows);
-    EXPECT_EQ(d.service_requests(), sent) << "nothing is sent without the lock";
-    EXPECT_EQ(stored_record()->user_id, "user-5");
-    EXPECT_EQ(marker(d), first_marker);
+    const long long last_marker = marker(d);
+    EXPECT_GT(last_marker, 0);
+    EXPECT_EQ(marker_text(d), std::to_string(last_marker) + "\n");
 
     std::vector<std::string> lines = {"start: own sign-in (no-record)"};
-    for (const auto* rows : {&service_rows, &record_rows, &locked_rows})
+    for (const auto* rows : {&service_rows, &locked_rows, &record_rows})
         for (const auto& line : lines_of(*rows))
             lines.push_back(line);
-    EXPECT_EQ(signin_lines(run), lines);
+    // This app's own watcher then acts on the markers of the plain sign-outs (once per marker it
+    // sees, so once or twice).
+    auto seen = wait_for_lines(run, lines.size() + 1);
+    ASSERT_GT(seen.size(), lines.size());
+    EXPECT_EQ(std::vector<std::string>(seen.begin(), seen.begin() + lines.size()), lines);
+    for (std::size_t i = lines.size(); i < seen.size(); ++i)
+        EXPECT_EQ(seen[i], std::string(kelvo::signin::msg_signed_out_elsewhere));
 }
 
 // Two sign-outs in a row: the second marker is greater, however close they come.

@@ -3,7 +3,9 @@
 #include <webkit2/webkit2.h>
 
 #include "shell_scripts.h"
+#include "signin/signout_watch.h"
 #include "signin/start_handoff.h"
+#include "signin/switch.h"
 #include "startup/boot_language.h"
 #include "startup/main_init_script.h"
 #include "startup/main_window.h"
@@ -56,6 +58,11 @@ std::expected<void, std::string> app_setup(framework::App& app, SetupState state
         if (auto ok = install_permission_handler(*window, permission_host(start)); !ok)
             return ok;
     }
+    // The switch is read again: another application's sign-out clears this one only when it
+    // shares the sign-in.
+    if (signin::shared_signin_enabled())
+        if (auto watching = signin::start_signout_watch(*window, start); !watching)
+            return watching;
     return {};
 }
 
