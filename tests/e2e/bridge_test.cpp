@@ -237,7 +237,7 @@ TEST(Answers, AThousandCallsInFlightAnswerOnceEach) {
     // flood.html cycles through these five calls; each kind answers alike every time.
     const std::vector<std::pair<std::string, std::string>> kinds = {
         {"kelvo_app_ready", "ok null"},
-        {"kelvo_window_ctl", "error kelvo_window_ctl: not available in this build yet"},
+        {"kelvo_window_ctl", "error kelvo_window_ctl: unknown op"},
         {"tts_speak", "error invalid args `text` for command `tts_speak`: command tts_speak "
                       "missing required key text"},
         {"plugin:window|is_visible", "ok true"},

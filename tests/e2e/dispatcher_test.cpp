@@ -85,7 +85,7 @@ std::vector<DispatchRow> dispatch_rows() {
         {"ReadyBytes", bytes_call("kelvo_app_ready", {1}), "ok null"},
         // Asynchronous: decoded and answered by a task of the pool.
         {"WindowCtlAnswers", call("kelvo_window_ctl", {{"op", "no-such-op"}}),
-         decoded_but_not_built("kelvo_window_ctl")},
+         "error kelvo_window_ctl: unknown op"},
         {"WindowCtlWithoutOp", call("kelvo_window_ctl"), missing("kelvo_window_ctl", "op")},
         {"WindowCtlWidthString", call("kelvo_window_ctl", {{"op", "resize"}, {"width", "wide"}}),
          wrong_type("kelvo_window_ctl", "width", "number", "string")},

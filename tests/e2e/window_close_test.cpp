@@ -52,7 +52,7 @@ TEST(WindowClose, CallsInFlightWhenTheWindowClosesDoNotHarmTheShell) {
     const auto& out = posts[1]["outcomes"];
     ASSERT_EQ(out.size(), 3u);
     EXPECT_EQ(out[0]["value"], nullptr);
-    EXPECT_EQ(out[1]["error"], "kelvo_window_ctl: not available in this build yet");
+    EXPECT_EQ(out[1]["error"], "kelvo_window_ctl: unknown op");
     EXPECT_EQ(out[2]["value"], "Banking & Accounting");
     for (const auto& o : out)
         EXPECT_EQ(o["replies"], 1);

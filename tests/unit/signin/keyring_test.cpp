@@ -7,7 +7,7 @@
 #include <harness/child_process.h>
 
 #include <atomic>
-#include <set>
+#include <map>
 #include <sstream>
 #include <vector>
 
@@ -52,7 +52,7 @@ public:
     }
 
     struct Item {
-        std::set<std::string> attribute_names;
+        std::map<std::string, std::string> attributes;
         std::string secret;
         std::string content_type;
         bool in_default_collection = false;
@@ -77,9 +77,11 @@ public:
             Owned<GHashTable, g_hash_table_unref> names(secret_item_get_attributes(item));
             GHashTableIter it;
             gpointer key = nullptr;
+            gpointer text = nullptr;
             g_hash_table_iter_init(&it, names.get());
-            while (g_hash_table_iter_next(&it, &key, nullptr)) {
-                seen.attribute_names.insert(static_cast<const char*>(key));
+            while (g_hash_table_iter_next(&it, &key, &text)) {
+                seen.attributes.emplace(static_cast<const char*>(key),
+                                        static_cast<const char*>(text));
             }
             Owned<SecretValue, secret_value_unref> value(secret_item_get_secret(item));
             if (value) {
@@ -181,7 +183,18 @@ TEST_F(KeyringEntry, StoreReplaceReadAndDelete) {
     ASSERT_EQ(items.size(), 1u);
     EXPECT_TRUE(items[0].secret == second) << "the item holds another text";
     EXPECT_EQ(items[0].content_type, "text/plain");
-    EXPECT_EQ(items[0].attribute_names, (std::set<std::string>{"service", "username", "target"}));
+    // gnome-keyring itself names the schema of an item stored without one once it has read its
+    // file back; that attribute is the keyring's, not the store's.
+    auto attributes = items[0].attributes;
+    if (attributes["xdg:schema"] == "org.freedesktop.Secret.Generic" ||
+        attributes["xdg:schema"].empty()) {
+        attributes.erase("xdg:schema");
+    }
+    EXPECT_EQ(attributes, (std::map<std::string, std::string>{
+                              {"service", target_.service},
+                              {"username", "shared"},
+                              {"target", "default"},
+                          }));
     EXPECT_TRUE(items[0].in_default_collection);
 
     auto deleted = delete_record(target_);
