@@ -39,9 +39,9 @@ TEST(SigninCallers, UntrustedCallersHearNoAndOnlyForgetIsCarriedOut) {
 
     const std::vector<std::string> no(4, "error no");
     auto main_posts = e2e::reports(*d.platform, "main", 5);
-    ASSERT_EQ(main_posts.size(), 5u) << run.stderr_text();
+    ASSERT_EQ(main_posts.size(), 5u) << what_happened(d, run);
     EXPECT_EQ(texts(main_posts, 1), no);
-    ASSERT_EQ(e2e::reports(*d.platform, "child-waiting").size(), 1u) << run.stderr_text();
+    ASSERT_EQ(e2e::reports(*d.platform, "child-waiting").size(), 1u) << what_happened(d, run);
     auto& requests = d.platform->server().requests();
     EXPECT_EQ(requests.for_path(standin::ticket_path).size(), 1u) << "only the start-up's";
     EXPECT_TRUE(requests.for_path(standin::client_session_path).empty());
@@ -49,7 +49,7 @@ TEST(SigninCallers, UntrustedCallersHearNoAndOnlyForgetIsCarriedOut) {
 
     let_go(d, "child-go");
     auto child_posts = e2e::reports(*d.platform, "child", 6);
-    ASSERT_EQ(child_posts.size(), 6u) << run.stderr_text();
+    ASSERT_EQ(child_posts.size(), 6u) << what_happened(d, run);
     std::vector<std::string> expected = no;
     expected.push_back("ok true");
     EXPECT_EQ(texts(child_posts, 1), expected);
@@ -72,12 +72,12 @@ TEST_P(SigninSwitchedOff, CommandsAnswerFalseAndTouchNothing) {
     auto run = e2e::start_shell(*d.platform, {steps_page("off", steps, "user-2")},
                                 d.env({{"KELVO_SHARED_SIGNIN", GetParam()}}));
     auto posts = e2e::reports(*d.platform, "off", 5);
-    ASSERT_GE(posts.size(), 5u) << run.stderr_text();
+    ASSERT_GE(posts.size(), 5u) << what_happened(d, run);
     EXPECT_TRUE(posts[0]["signed_in"].get<bool>());
     EXPECT_EQ(texts(posts, 1), (std::vector<std::string>{"ok false", "ok false",
                                                          R"(ok {"signed_in":false})", "ok false"}));
     auto panel = e2e::reports(*d.platform, "signin-panel");
-    ASSERT_EQ(panel.size(), 1u) << run.stderr_text();
+    ASSERT_EQ(panel.size(), 1u) << what_happened(d, run);
     EXPECT_EQ(panel[0]["href"], e2e::panel_url);
     EXPECT_FALSE(panel[0]["signed_in"].get<bool>()) << "the caller's cookies are cleared";
 
@@ -103,7 +103,7 @@ TEST(SigninKeyringDown, ReadsAsSignedOutAndSignOutsSayNoVault) {
                                     call("kelvo_signin_mint", {{"access", "$access"}})});
     auto run = e2e::start_shell(*d.platform, {steps_page("down", steps, "user-2")}, d.env());
     auto posts = e2e::reports(*d.platform, "down", 4, 60s);
-    ASSERT_EQ(posts.size(), 4u) << run.stderr_text();
+    ASSERT_EQ(posts.size(), 4u) << what_happened(d, run);
     EXPECT_EQ(texts(posts, 1), (std::vector<std::string>{R"(ok {"signed_in":false})",
                                                          "error no-vault", "error no-vault"}));
     EXPECT_EQ(signin_lines(run), (std::vector<std::string>{"start: own sign-in (no-vault)",

@@ -153,7 +153,7 @@ TEST(SigninCommands, EverySignOutWritesAGreaterMarker) {
     auto run =
         e2e::start_shell(*d.platform, {steps_page("m", json::array({forget, forget}))}, d.env());
     auto posts = e2e::reports(*d.platform, "m", 3);
-    ASSERT_EQ(posts.size(), 3u) << run.stderr_text();
+    ASSERT_EQ(posts.size(), 3u) << what_happened(d, run);
     EXPECT_EQ(outcome_text(posts[2]), "ok false");
     EXPECT_EQ(marker_text(d), std::to_string(future + 2) + "\n");
 }

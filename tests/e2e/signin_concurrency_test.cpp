@@ -39,7 +39,8 @@ TEST(SigninConcurrency, FourAppsStartingAtOnceRotateOneAtATime) {
     for (const auto& panel : panels)
         EXPECT_TRUE(panel["signed_in"].get<bool>()) << panel;
     for (auto& run : runs)
-        EXPECT_EQ(signin_lines(run), std::vector<std::string>{handoff_line}) << run.stderr_text();
+        EXPECT_EQ(signin_lines(run), std::vector<std::string>{handoff_line})
+            << what_happened(d, run);
 
     EXPECT_EQ(overlaps.load(), 0);
     EXPECT_EQ(server.requests().for_path(standin::refresh_path).size(), 4u);

@@ -123,7 +123,7 @@ TEST_P(SigninStart, OneLineThePageAndTheRecordAsTheRowSays) {
 
     auto run = e2e::start_shell(*d.platform, {}, d.env(env));
     auto panel = e2e::reports(*d.platform, "signin-panel", 1, 60s);
-    ASSERT_EQ(panel.size(), 1u) << run.stderr_text();
+    ASSERT_EQ(panel.size(), 1u) << what_happened(d, run);
     EXPECT_EQ(panel[0]["href"], e2e::panel_url);
     EXPECT_EQ(panel[0]["signed_in"], row.signed_in);
     EXPECT_EQ(signin_lines(run), std::vector<std::string>{row.line});
@@ -176,7 +176,7 @@ TEST(SigninStartAddress, TheHandOffContinuesAtTheStartAddress) {
     const std::string start = steps_page("first", json::array()) + "#top";
     auto run = e2e::start_shell(*d.platform, {start}, d.env());
     auto posts = e2e::reports(*d.platform, "first");
-    ASSERT_EQ(posts.size(), 1u) << run.stderr_text();
+    ASSERT_EQ(posts.size(), 1u) << what_happened(d, run);
     EXPECT_EQ(posts[0]["href"], start);
     EXPECT_EQ(posts[0]["panel_url"], start);
     EXPECT_TRUE(posts[0]["signed_in"].get<bool>());

@@ -21,7 +21,7 @@ TEST(SigninStory, SharedByOneAppOpenedSignedInByTheNextAndSignedOutThere) {
     {
         auto a = e2e::start_shell(*d.platform, {a_page}, d.env());
         auto posts = e2e::reports(*d.platform, "a", 3);
-        ASSERT_EQ(posts.size(), 3u) << a.stderr_text();
+        ASSERT_EQ(posts.size(), 3u) << what_happened(d, a);
         EXPECT_TRUE(posts[0]["signed_in"].get<bool>());
         EXPECT_EQ(outcome_text(posts[1]), "ok true");
         EXPECT_EQ(outcome_text(posts[2]), R"(ok {"signed_in":true})");
@@ -39,7 +39,7 @@ TEST(SigninStory, SharedByOneAppOpenedSignedInByTheNextAndSignedOutThere) {
                                                             call("kelvo_signin_forget_here")}));
     auto b = e2e::start_shell(*d.platform, {b_page}, d.env());
     auto posts = e2e::reports(*d.platform, "b", 2);
-    ASSERT_EQ(posts.size(), 2u) << b.stderr_text();
+    ASSERT_EQ(posts.size(), 2u) << what_happened(d, b);
     EXPECT_TRUE(posts[0]["signed_in"].get<bool>()) << posts[0];
     EXPECT_EQ(posts[0]["user"], "user-1");
     EXPECT_EQ(posts[0]["href"], b_page) << "the hand-off continues at the start address";
@@ -62,7 +62,7 @@ TEST(SigninStory, SharedByOneAppOpenedSignedInByTheNextAndSignedOutThere) {
     const long long before = marker(d);
     let_go(d, "b-go");
     auto panel = e2e::reports(*d.platform, "signin-panel");
-    ASSERT_EQ(panel.size(), 1u) << b.stderr_text();
+    ASSERT_EQ(panel.size(), 1u) << what_happened(d, b);
     EXPECT_EQ(panel[0]["href"], e2e::panel_url);
     EXPECT_FALSE(panel[0]["signed_in"].get<bool>()) << "B's cookies are cleared";
     EXPECT_FALSE(stored_record());

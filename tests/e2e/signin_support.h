@@ -165,6 +165,15 @@ inline std::vector<std::string> wait_for_lines(harness::ShellRun& run, std::size
     return signin_lines(run);
 }
 
+// For a failure message: the shell's standard error and every request the stand-in saw (paths
+// only: queries may carry a ticket).
+inline std::string what_happened(Desk& desk, const harness::ShellRun& run) {
+    std::string out = "shell's standard error:\n" + run.stderr_text() + "requests:\n";
+    for (const auto& r : desk.platform->server().requests().all())
+        out += "  " + r.method + " " + r.host + " " + r.path + "\n";
+    return out;
+}
+
 inline const std::string handoff_line = "start: shared session \u2192 ticket hand-off";
 
 } // namespace e2e::signin

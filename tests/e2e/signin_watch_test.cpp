@@ -22,7 +22,7 @@ harness::ShellRun signed_in_panel(Desk& d, std::size_t panels_before, harness::E
                                   std::string exe = {}) {
     auto run = e2e::start_shell(*d.platform, {}, d.env(std::move(env)), std::move(exe));
     auto panels = e2e::reports(*d.platform, "signin-panel", panels_before + 1);
-    EXPECT_EQ(panels.size(), panels_before + 1) << run.stderr_text();
+    EXPECT_EQ(panels.size(), panels_before + 1) << what_happened(d, run);
     if (panels.size() == panels_before + 1) {
         EXPECT_TRUE(panels.back()["signed_in"].get<bool>());
     }
@@ -49,7 +49,7 @@ TEST(SigninWatch, AnotherAppsSignOutClearsThisOneAndStaleMarkersDoNothing) {
     auto a = e2e::start_shell(
         *d.platform, {steps_page("a", json::array({go("a-go"), call("kelvo_signin_forget")}))},
         d.env());
-    ASSERT_EQ(e2e::reports(*d.platform, "a-waiting").size(), 1u) << a.stderr_text();
+    ASSERT_EQ(e2e::reports(*d.platform, "a-waiting").size(), 1u) << what_happened(d, a);
 
     // B remembered no marker (0): an equal one, then none at all, change nothing.
     write_marker(d, "0\n");
@@ -113,7 +113,7 @@ TEST(SigninWatch, ThisAppsOwnSignOutHereIsNotActedOnAgain) {
     auto c = e2e::start_shell(
         *d.platform, {steps_page("c", json::array({go("c-go"), call("kelvo_signin_forget_here")}))},
         d.env());
-    ASSERT_EQ(e2e::reports(*d.platform, "c-waiting").size(), 1u) << c.stderr_text();
+    ASSERT_EQ(e2e::reports(*d.platform, "c-waiting").size(), 1u) << what_happened(d, c);
     let_go(d, "c-go");
     expect_reloaded_signed_out(d, 1);
     std::this_thread::sleep_for(a_few_ticks);
@@ -126,7 +126,7 @@ TEST(SigninWatch, ThisAppsOwnSignOutHereIsNotActedOnAgain) {
 TEST(SigninWatch, SwitchedOffNothingWatches) {
     Desk d = desk();
     auto b = e2e::start_shell(*d.platform, {}, d.env({{"KELVO_SHARED_SIGNIN", "0"}}));
-    ASSERT_EQ(e2e::reports(*d.platform, "signin-panel").size(), 1u) << b.stderr_text();
+    ASSERT_EQ(e2e::reports(*d.platform, "signin-panel").size(), 1u) << what_happened(d, b);
     write_marker(d, std::to_string(4'000'000'000'000LL) + "\n");
     std::this_thread::sleep_for(a_few_ticks);
     EXPECT_EQ(signin_lines(b), std::vector<std::string>{"start: off"});
