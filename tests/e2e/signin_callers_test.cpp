@@ -86,7 +86,7 @@ TEST_P(SigninSwitchedOff, CommandsAnswerFalseAndTouchNothing) {
     EXPECT_EQ(d.service_requests(), 0u);
     EXPECT_FALSE(std::filesystem::exists(d.dir));
     ASSERT_TRUE(stored_record());
-    EXPECT_EQ(stored_record()->refresh_token, refresh);
+    EXPECT_TRUE(stored_record()->refresh_token == refresh) << "the record changed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, SigninSwitchedOff, ::testing::Values(" 0 ", "0\n"),

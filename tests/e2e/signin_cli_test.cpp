@@ -124,7 +124,7 @@ TEST_P(SigninCli, OneLineAndItsStatus) {
         }
     } else if (row.before == Before::live) {
         ASSERT_TRUE(now);
-        EXPECT_EQ(now->refresh_token, token);
+        EXPECT_TRUE(now->refresh_token == token) << "the record changed";
     }
 }
 

@@ -28,7 +28,8 @@ standin::Reply session_reply(const std::string& user, const std::string& refresh
 void expect_rows(const std::vector<json>& posts, std::size_t first, const std::vector<Row>& rows) {
     ASSERT_GE(posts.size(), first + rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i)
-        EXPECT_EQ(outcome_text(posts[first + i]), rows[i].outcome) << rows[i].step.dump();
+        EXPECT_EQ(outcome_text(posts[first + i]), rows[i].outcome)
+            << "row " << i << ": " << rows[i].step.value("cmd", ""); // arguments may be secrets
 }
 
 std::vector<std::string> lines_of(const std::vector<Row>& rows) {
@@ -101,7 +102,7 @@ TEST(SigninCommands, EveryStepFailsWithItsWordAndOneLineAndTheRecordStaysWhole) 
     auto kept = stored_record();
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->user_id, "user-9") << "refused values leave the earlier record";
-    EXPECT_EQ(kept->refresh_token, r9);
+    EXPECT_TRUE(kept->refresh_token == r9) << "the record changed";
 
     hold_lock(d);
     const std::size_t sent = d.service_requests();
@@ -110,7 +111,7 @@ TEST(SigninCommands, EveryStepFailsWithItsWordAndOneLineAndTheRecordStaysWhole) 
     expect_rows(posts, done, locked_rows);
     done += locked_rows.size();
     EXPECT_EQ(d.service_requests(), sent) << "nothing is sent without the lock";
-    EXPECT_EQ(stored_record()->refresh_token, r9);
+    EXPECT_TRUE(stored_record()->refresh_token == r9) << "the record changed";
     EXPECT_TRUE(marker_text(d).empty());
     std::filesystem::remove(d.dir / "device.lock");
 

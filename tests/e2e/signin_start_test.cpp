@@ -139,14 +139,14 @@ TEST_P(SigninStart, OneLineThePageAndTheRecordAsTheRowSays) {
             break;
         }
         ASSERT_TRUE(now);
-        EXPECT_EQ(now->refresh_token, before);
+        EXPECT_TRUE(now->refresh_token == before) << "the record changed";
         break;
     case After::removed:
         EXPECT_FALSE(now);
         break;
     case After::rotated:
         ASSERT_TRUE(now);
-        EXPECT_NE(now->refresh_token, before);
+        EXPECT_FALSE(now->refresh_token == before) << "the record was not rotated";
         EXPECT_TRUE(d.service().refresh_token_live(now->refresh_token));
         EXPECT_FALSE(d.service().refresh_token_live(before));
         break;

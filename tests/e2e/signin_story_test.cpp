@@ -54,7 +54,7 @@ TEST(SigninStory, SharedByOneAppOpenedSignedInByTheNextAndSignedOutThere) {
 
     auto rotated = stored_record();
     ASSERT_TRUE(rotated);
-    EXPECT_NE(rotated->refresh_token, minted->refresh_token);
+    EXPECT_FALSE(rotated->refresh_token == minted->refresh_token) << "not rotated";
     EXPECT_FALSE(d.service().refresh_token_live(minted->refresh_token));
     EXPECT_TRUE(d.service().refresh_token_live(rotated->refresh_token));
 
