@@ -31,8 +31,11 @@ if(KELVO_PROFILE STREQUAL "release" AND NOT KELVO_EXTRA_CA_FILE STREQUAL "")
 endif()
 if(KELVO_PROFILE STREQUAL "release")
   set(KELVO_IS_RELEASE 1)
+  # No load trace: it would print the addresses a user's shell loads.
+  set(WEBSHELL_LOAD_TRACE OFF)
 else()
   set(KELVO_IS_RELEASE 0)
+  set(WEBSHELL_LOAD_TRACE ON)
 endif()
 
 set(KELVO_GENERATED_DIR "${CMAKE_BINARY_DIR}/generated")

@@ -174,7 +174,8 @@ int run(const Options& options) {
     const harness::Environment webkit_switches{{"WEBKIT_DISABLE_DMABUF_RENDERER", "1"},
                                                {"WEBKIT_DISABLE_COMPOSITING_MODE", "1"}};
 
-    Program shell{"shell", {}, "webshell: main loaded " + panel + "\n"};
+    // The shell's trace leaves out the address's query.
+    Program shell{"shell", {}, "webshell: main loaded " + panel.substr(0, panel.find('?')) + "\n"};
     shell.run.executable = options.shell;
     shell.run.env = webkit_switches;
     shell.run.env.emplace_back("WEBSHELL_TRACE_LOADS", "1");

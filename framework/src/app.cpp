@@ -2,6 +2,7 @@
 
 #include "app_impl.h"
 #include "framework/main_thread.h"
+#include "load_trace.h"
 
 namespace framework {
 
@@ -45,8 +46,7 @@ std::expected<int, std::string> Builder::run(Context context) {
     auto impl = std::make_unique<AppImpl>();
     impl->context = std::move(context);
     impl->handler = std::move(handler_);
-    const char* trace = g_getenv("WEBSHELL_TRACE_LOADS");
-    impl->trace_loads = trace && std::string_view(trace) == "1";
+    impl->trace_loads = load_trace_requested();
     impl->tasks = std::make_unique<ThreadPool>("shell-task", 4);
     impl->blocking = std::make_unique<ThreadPool>("shell-blocking", 8);
     if (impl->context.window_icon)

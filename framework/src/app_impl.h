@@ -60,7 +60,7 @@ struct AppImpl {
     GObjectPtr<WebKitWebContext> web_context;
     GObjectPtr<GTlsCertificate> extra_ca;
     GMainLoop* loop = nullptr;
-    // WEBSHELL_TRACE_LOADS=1: one line on standard error per finished top-level load.
+    // load_trace.h: one line on standard error per finished top-level load.
     bool trace_loads = false;
     std::atomic<int> exit_status{0};
     // Set by exit(); an exit asked for before the loop runs ends the loop as soon as it starts.

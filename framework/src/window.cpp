@@ -5,6 +5,7 @@
 
 #include "app_impl.h"
 #include "framework/main_thread.h"
+#include "load_trace.h"
 
 namespace framework {
 
@@ -75,7 +76,19 @@ void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) 
         return;
     auto* state = static_cast<WindowState*>(data);
     const char* uri = webkit_web_view_get_uri(view);
-    std::fprintf(stderr, "webshell: %s loaded %s\n", state->label.c_str(), uri ? uri : "");
+    const auto address = address_without_query(uri ? uri : "");
+    std::fprintf(stderr, "webshell: %s loaded %.*s\n", state->label.c_str(),
+                 static_cast<int>(address.size()), address.data());
+}
+
+// A failed load is traced before its "loaded" line, with the engine's reason.
+gboolean on_load_failed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer data) {
+    auto* state = static_cast<WindowState*>(data);
+    const auto address = address_without_query(uri ? uri : "");
+    std::fprintf(stderr, "webshell: %s failed to load %.*s: %s\n", state->label.c_str(),
+                 static_cast<int>(address.size()), address.data(),
+                 error && error->message ? error->message : "no reason given");
+    return FALSE;
 }
 
 } // namespace
@@ -129,8 +142,10 @@ std::expected<Window, std::string> build_window(AppImpl& app, WindowConfig confi
     g_signal_connect(window, "focus-in-event", G_CALLBACK(on_focus_in), state.get());
     attach_tls_trust(app, state);
     g_signal_connect(webview, "load-changed", G_CALLBACK(on_commit), state.get());
-    if (app.trace_loads)
+    if (app.trace_loads) {
         g_signal_connect(webview, "load-changed", G_CALLBACK(on_load_changed), state.get());
+        g_signal_connect(webview, "load-failed", G_CALLBACK(on_load_failed), state.get());
+    }
 
     {
         std::lock_guard lock(app.mutex);

@@ -32,10 +32,8 @@ std::string wrong_type(std::string_view cmd, std::string_view key, std::string_v
                    "[json.exception.type_error.302] type must be " + std::string(want) +
                        ", but is " + std::string(got));
 }
-// A command whose body comes later answers this once its arguments decoded.
-std::string decoded_but_not_built(std::string_view cmd) {
-    return "error " + std::string(cmd) + ": not available in this build yet";
-}
+// What tts_speak answers once decoded, on a PATH where no speech tool can be found.
+const std::string no_tts_backend = "error no tts backend";
 std::string not_found(std::string_view cmd) {
     return "error Command " + std::string(cmd) + " not found";
 }
@@ -67,11 +65,12 @@ std::vector<DispatchRow> dispatch_rows() {
          missing("tts_speak", "text")},
         {"SpeakLangNumber", call("tts_speak", {{"text", "hello"}, {"lang", 7}, {"rate", "fast"}}),
          wrong_type("tts_speak", "lang", "string", "number")},
+        // Decoded: the body runs and, with no speech tool to be found, says so.
         {"SpeakRateNullIsNotGiven", call("tts_speak", {{"text", "hello"}, {"rate", nullptr}}),
-         decoded_but_not_built("tts_speak")},
+         no_tts_backend},
         {"SpeakUnknownKeysIgnored",
          call("tts_speak", {{"text", "hello"}, {"lang", nullptr}, {"rate", 1.5}, {"volume", "x"}}),
-         decoded_but_not_built("tts_speak")},
+         no_tts_backend},
         {"SpeakArgumentsNotAnObject", call("tts_speak", "hello"), missing("tts_speak", "text")},
         {"ChunkDataNumber", call("kelvo_update_chunk", {{"data", 5}}),
          wrong_type("kelvo_update_chunk", "data", "string", "number")},
@@ -105,8 +104,9 @@ TEST(Dispatcher, EveryRowAnswersOnceWithItsOutcome) {
         calls.push_back(row.call);
     auto platform = e2e::platform();
     ASSERT_TRUE(platform);
+    // No program on PATH: tts_speak finds no speech tool, whatever this machine has installed.
     auto run = e2e::start_shell(*platform, {counted_page(e2e::app_host, "dispatch", calls)},
-                                {{"WEBSHELL_TRACE_LOADS", "1"}});
+                                {{"WEBSHELL_TRACE_LOADS", "1"}, {"PATH", "/nonexistent"}});
     auto posts = e2e::reports(*platform, "dispatch");
     ASSERT_EQ(posts.size(), 1u) << e2e::bridge::what_happened(*platform, run);
     const json& out = posts[0]["outcomes"];

@@ -25,7 +25,10 @@ public:
     nlohmann::json call(const std::string& cmd, nlohmann::json args = nlohmann::json::object()) {
         return step({{"cmd", cmd}, {"args", std::move(args)}});
     }
-    nlohmann::json eval(const std::string& expression) { return step({{"eval", expression}}); }
+    nlohmann::json eval(const std::string& expression,
+                        std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
+        return step({{"eval", expression}}, timeout);
+    }
 
     // Waits for the page to load and answer a first step.
     bool ready(std::chrono::milliseconds timeout = std::chrono::seconds(30)) {
@@ -33,9 +36,6 @@ public:
     }
 
 private:
-    nlohmann::json eval(const std::string& expression, std::chrono::milliseconds timeout) {
-        return step({{"eval", expression}}, timeout);
-    }
     nlohmann::json step(const nlohmann::json& body,
                         std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
         platform_.server().results().add(key_ + "-do", body.dump());

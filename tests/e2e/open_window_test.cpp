@@ -148,23 +148,29 @@ TEST_F(OpenWindow, ManyCallsAtOnceAreEachAnswered) {
     auto r = main->eval(R"((async () => {
         const open = (label) => window.__WEBSHELL__.core.invoke("kelvo_open_window",
             { url: ")" + page +
-                        R"(", label }).then(() => "ok", (e) => String(e));
+                            R"(", label }).then(() => "ok", (e) => String(e));
         const calls = [];
         for (let i = 0; i < 20; i++) calls.push(open("private-r" + i));
         for (let i = 0; i < 20; i++) calls.push(open("private-same"));
-        return await Promise.all(calls);
-    })())");
+        const answers = await Promise.all(calls);
+        // Asked here, in the same turn: once the new windows cover this one, the engine throttles
+        // this page's timers, and the driver's next poll may come late.
+        const labels = await window.__WEBSHELL__.core.invoke("plugin:window|get_all_windows", {});
+        return { answers, labels };
+    })())",
+                        90s);
     ASSERT_EQ(r["ok"], true) << r.dump();
-    ASSERT_EQ(r["value"].size(), 40u);
+    const json& answers = r["value"]["answers"];
+    ASSERT_EQ(answers.size(), 40u);
     for (int i = 0; i < 20; ++i)
-        EXPECT_EQ(r["value"][i], "ok") << i;
+        EXPECT_EQ(answers[i], "ok") << i;
     // Racing calls for one label may meet it in use already; any other answer is a fault.
     for (int i = 20; i < 40; ++i) {
-        const std::string got = r["value"][i];
+        const std::string got = answers[i];
         EXPECT_TRUE(got == "ok" || got.find("private-same") != std::string::npos) << got;
     }
-    EXPECT_EQ(labels().size(), 22u) << labels().dump();
-    EXPECT_EQ(main->eval("1")["ok"], true);
+    EXPECT_EQ(r["value"]["labels"].size(), 22u) << r.dump();
+    EXPECT_FALSE(run->process().wait(0ms)) << "the shell ended: " << run->stderr_text();
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 
 #include "e2e_support.h"
 #include "harness/child_process.h"
+#include "harness/process_tree.h"
 #include "harness/shell_run.h"
 #include "harness/temp_dir.h"
 

@@ -1,6 +1,7 @@
 // kelvo-harness-fetch: fetches addresses the way a shell would, resolving host names through the
-// ordinary resolver (nss_wrapper, when preloaded) and trusting only the given CA. For each URL it
-// prints "<url> <status> <peer address> <body length>", then the last body.
+// ordinary resolver (over the private /etc/hosts the harness gives it) and trusting only the
+// given CA. For each URL it prints "<url> <status> <peer address> <body length>", then the last
+// body.
 //   kelvo-harness-fetch --cacert CA.pem URL...
 #include <curl/curl.h>
 

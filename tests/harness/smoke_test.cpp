@@ -1,6 +1,7 @@
 // The harness's own parts, for real: the stand-in over TLS on its loopback address, host names
-// through nss_wrapper in a child process, results and scripted replies, the process helper, and
-// stand-ins of several processes side by side. Needs root (port 443), as CI has.
+// through the system's resolver in a child process (and its children) with a private /etc/hosts,
+// results and scripted replies, the process helper, and stand-ins of several processes side by
+// side. Needs root (port 443), as CI has.
 #include "harness/paths.h"
 #include "harness/shell_run.h"
 #include "harness/test_platform.h"
@@ -41,8 +42,8 @@ size_t append(char* data, size_t size, size_t count, void* out) {
     return size * count;
 }
 
-// An HTTPS (or `scheme`) request from this process, which is not preloaded with nss_wrapper: the
-// host is pinned to the stand-in's address instead.
+// An HTTPS (or `scheme`) request from this process, whose /etc/hosts is the machine's: the host
+// is pinned to the stand-in's address instead.
 HttpReply request(const std::string& address, int port, const std::string& method,
                   const std::string& host, const std::string& path, const std::string& body = "",
                   std::vector<std::string> headers = {}, long timeout_ms = 20000,
@@ -98,11 +99,11 @@ harness::SpawnOptions fetch_options(const harness::TestPlatform& platform,
     args.insert(args.end(), urls.begin(), urls.end());
     return {.executable = KELVO_HARNESS_FETCH,
             .args = args,
-            .env = platform.child_environment(),
-            .output_dir = out};
+            .output_dir = out,
+            .hosts_file = platform.hosts_file()};
 }
 
-TEST_F(StandinTest, EveryTestHostResolvesToThisStandinThroughNssWrapperInAChild) {
+TEST_F(StandinTest, EveryTestHostResolvesToThisStandinThroughTheSystemResolverInAChild) {
     std::vector<std::string> urls;
     for (auto host : standin::test_hosts())
         urls.push_back(platform->url(host, "/app/banking?standalone=1&sv=1.0.0"));
@@ -397,8 +398,12 @@ TEST(ChildProcessTest, AProgramThatCannotRunIsAnError) {
 TEST(ShellRunTest, EachRunGetsAHomeOfItsOwnAndThePlatformsResolver) {
     auto platform = harness::TestPlatform::start();
     ASSERT_TRUE(platform) << platform.error();
+    std::ifstream machine_hosts("/etc/hosts");
+    const std::string machine((std::istreambuf_iterator<char>(machine_hosts)), {});
+    // The names resolve in a grandchild too, and no library is preloaded for them.
     const std::string script = "echo \"$HOME|$XDG_DATA_HOME|$XDG_RUNTIME_DIR|$TMPDIR|"
-                               "$NSS_WRAPPER_HOSTS|$LD_PRELOAD|${DISPLAY-none}|$EXTRA\"";
+                               "${LD_PRELOAD-none}|${DISPLAY-none}|$EXTRA\"; "
+                               "sh -c 'getent ahostsv4 app.kelvo.test && getent ahosts kelvo.test'";
     std::vector<std::string> lines;
     for (int i = 0; i < 2; ++i) {
         auto run = harness::ShellRun::start(
@@ -406,18 +411,37 @@ TEST(ShellRunTest, EachRunGetsAHomeOfItsOwnAndThePlatformsResolver) {
             {.executable = "/bin/sh", .args = {"-c", script}, .env = {{"EXTRA", "given"}}});
         ASSERT_TRUE(run) << run.error();
         auto status = run->wait(30s);
-        ASSERT_TRUE(status && status->ok());
+        ASSERT_TRUE(status && status->ok()) << run->stderr_text();
         const auto home = run->home().string();
         const char* display = std::getenv("DISPLAY");
-        EXPECT_EQ(run->stdout_text(),
-                  home + "|" + home + "/.local/share|" + run->runtime_dir().string() + "|" +
-                      run->tmp_dir().string() + "|" + (*platform)->hosts_file().string() + "|" +
-                      harness::nss_wrapper_library().string() + ":" +
-                      harness::nss_warmup_library().string() + "|" + (display ? display : "none") +
-                      "|given\n");
-        lines.push_back(run->stdout_text());
+        std::istringstream printed(run->stdout_text());
+        std::string first, v4, v6;
+        std::getline(printed, first);
+        std::getline(printed, v4);
+        EXPECT_EQ(first, home + "|" + home + "/.local/share|" + run->runtime_dir().string() + "|" +
+                             run->tmp_dir().string() + "|none|" + (display ? display : "none") +
+                             "|given");
+        EXPECT_TRUE(v4.starts_with((*platform)->address() + " ")) << run->stdout_text();
+        for (std::string line; std::getline(printed, line);)
+            if (line.starts_with("::ffff:") && line.find("STREAM") != std::string::npos)
+                v6 = line;
+        EXPECT_TRUE(v6.starts_with("::ffff:" + (*platform)->address() + " ")) << run->stdout_text();
+        lines.push_back(first);
     }
     EXPECT_NE(lines[0], lines[1]);
+    std::ifstream after("/etc/hosts");
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), {}), machine);
+}
+
+TEST(ChildProcessTest, AHostsFileThatCannotBeUsedIsAnErrorThatSaysSo) {
+    auto dir = harness::TempDir::make("kelvo-smoke-");
+    ASSERT_TRUE(dir);
+    auto child = harness::ChildProcess::spawn({.executable = "/bin/true",
+                                               .output_dir = dir->path(),
+                                               .hosts_file = dir->path() / "no-such-hosts"});
+    ASSERT_FALSE(child);
+    EXPECT_NE(child.error().find("no-such-hosts"), std::string::npos) << child.error();
+    EXPECT_NE(child.error().find("/etc/hosts"), std::string::npos) << child.error();
 }
 
 // Stand-ins of other processes (started here as kelvo-standin, as `./dev run` starts one) and a
@@ -463,7 +487,8 @@ TEST(ParallelStandinTest, StandinsOfSeveralProcessesNeverShareAnAddress) {
         EXPECT_EQ(other.stop(10s), (harness::ExitStatus{.exited = true, .code = 0}));
     std::ifstream hosts(dir->path() / "hosts0");
     std::string first;
-    std::getline(hosts, first);
+    while (std::getline(hosts, first) && first.starts_with("#")) {
+    }
     EXPECT_EQ(first, addresses[2] + " app.kelvo.test");
 }
 

@@ -32,6 +32,19 @@ bool is_valid_utf8(std::string_view text) {
     return true;
 }
 
+std::string_view first_scalar_values(std::string_view text, std::size_t count) {
+    // Every scalar value starts with exactly one byte that is not a continuation byte.
+    std::size_t seen = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
+            continue;
+        if (seen == count)
+            return text.substr(0, i);
+        ++seen;
+    }
+    return text;
+}
+
 std::string unicode_lower(std::string_view text) {
     if (text.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
         return std::string(text);

@@ -1,5 +1,7 @@
 #include "harness/child_process.h"
 
+#include "harness/private_hosts.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -129,10 +131,21 @@ bool wait_for_text(const std::filesystem::path& file, std::string_view needle,
     }
 }
 
+// What a child that could not start writes to the report pipe before it ends.
+struct StartFailure {
+    int error = 0;
+    const char* hosts_step = nullptr; // the step of PrivateHosts::enter that failed, if it did
+};
+
+[[noreturn]] void report_failure(StartFailure failure) {
+    (void)!::write(3, &failure, sizeof failure);
+    ::_exit(127);
+}
+
 // Between fork and exec only async-signal-safe calls: everything is prepared beforehand.
 [[noreturn]] void exec_child(pid_t parent, int in, int out, int err, int report,
-                             const char* working_dir, const char* path, char* const* argv,
-                             char* const* envp) {
+                             const char* working_dir, const PrivateHosts* hosts, const char* path,
+                             char* const* argv, char* const* envp) {
     ::setpgid(0, 0);
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (::getppid() != parent)
@@ -153,15 +166,15 @@ bool wait_for_text(const std::filesystem::path& file, std::string_view needle,
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
-    if (working_dir && ::chdir(working_dir) != 0) {
-        int e = errno;
-        (void)!::write(3, &e, sizeof e);
-        ::_exit(127);
+    if (hosts) {
+        const char* step = nullptr;
+        if (int e = hosts->enter(&step))
+            report_failure({.error = e, .hosts_step = step});
     }
+    if (working_dir && ::chdir(working_dir) != 0)
+        report_failure({.error = errno});
     ::execve(path, argv, envp);
-    int e = errno;
-    (void)!::write(3, &e, sizeof e);
-    ::_exit(127);
+    report_failure({.error = errno});
 }
 
 ExitStatus from_wait_status(int status) {
@@ -209,26 +222,33 @@ std::expected<ChildProcess, std::string> ChildProcess::spawn(const SpawnOptions&
     const std::string path_text = path->string();
     const std::string dir_text = options.working_dir.string();
     const pid_t parent = ::getpid();
+    std::optional<PrivateHosts> hosts;
+    if (!options.hosts_file.empty())
+        hosts.emplace(options.hosts_file);
 
     const pid_t pid = ::fork();
     if (pid < 0)
         return std::unexpected(std::string("fork: ") + std::strerror(errno));
     if (pid == 0)
         exec_child(parent, in.get(), out.get(), err.get(), report_write.get(),
-                   dir_text.empty() ? nullptr : dir_text.c_str(), path_text.c_str(), argv.data(),
-                   envp.data());
+                   dir_text.empty() ? nullptr : dir_text.c_str(), hosts ? &*hosts : nullptr,
+                   path_text.c_str(), argv.data(), envp.data());
 
     ::setpgid(pid, pid); // also here, so the group exists before we ever signal it
     report_write.reset();
-    int child_errno = 0;
+    StartFailure failure;
     ssize_t n;
     do
-        n = ::read(report_read.get(), &child_errno, sizeof child_errno);
+        n = ::read(report_read.get(), &failure, sizeof failure);
     while (n < 0 && errno == EINTR);
     if (n > 0) {
         int status;
         ::waitpid(pid, &status, 0);
-        return std::unexpected("cannot run " + path_text + ": " + std::strerror(child_errno));
+        if (failure.hosts_step)
+            return std::unexpected("cannot give " + path_text + " the hosts file " +
+                                   options.hosts_file.string() + " (" + failure.hosts_step +
+                                   "): " + std::strerror(failure.error));
+        return std::unexpected("cannot run " + path_text + ": " + std::strerror(failure.error));
     }
     return ChildProcess(pid, out_path, err_path);
 }

@@ -19,12 +19,6 @@ std::filesystem::path server_key() {
 std::filesystem::path fixtures_dir() {
     return KELVO_HARNESS_FIXTURES_DIR;
 }
-std::filesystem::path nss_wrapper_library() {
-    return KELVO_HARNESS_NSS_WRAPPER;
-}
-std::filesystem::path nss_warmup_library() {
-    return KELVO_HARNESS_NSS_WARMUP;
-}
 std::filesystem::path standin_binary() {
     return KELVO_HARNESS_STANDIN_BINARY;
 }

@@ -39,9 +39,9 @@ std::expected<ShellRun, std::string> ShellRun::start(const TestPlatform& platfor
     SpawnOptions spawn{
         .executable = options.executable.empty() ? default_shell_binary() : options.executable,
         .args = std::move(options.args),
-        .env = platform.child_environment(),
         .unset_env = std::move(options.unset_env),
         .output_dir = root,
+        .hosts_file = platform.hosts_file(),
     };
     const Environment own{
         {"HOME", home.string()},
@@ -56,7 +56,7 @@ std::expected<ShellRun, std::string> ShellRun::start(const TestPlatform& platfor
         // No accessibility bus per run: slow to start and noisy when absent.
         {"NO_AT_BRIDGE", "1"},
     };
-    spawn.env.insert(spawn.env.end(), own.begin(), own.end());
+    spawn.env = own;
     // Nothing between the shell and the stand-in.
     for (const char* proxy : {"http_proxy", "https_proxy", "all_proxy", "no_proxy", "HTTP_PROXY",
                               "HTTPS_PROXY", "ALL_PROXY", "NO_PROXY"})

@@ -4,8 +4,6 @@
 
 #include <standin/test_hosts.h>
 
-#include <cstdlib>
-
 namespace harness {
 
 std::expected<std::unique_ptr<TestPlatform>, std::string>
@@ -44,21 +42,6 @@ std::string TestPlatform::url(std::string_view host, std::string_view path) cons
         out += ":" + std::to_string(port());
     out += path;
     return out;
-}
-
-Environment TestPlatform::child_environment() const {
-    std::string preload = nss_wrapper_library().string() + ":" + nss_warmup_library().string();
-    if (const char* existing = std::getenv("LD_PRELOAD"); existing && *existing)
-        preload += std::string(":") + existing;
-    // A sanitized build would refuse to start with a library preloaded ahead of its runtime.
-    std::string asan = "verify_asan_link_order=0";
-    if (const char* existing = std::getenv("ASAN_OPTIONS"); existing && *existing)
-        asan = std::string(existing) + ":" + asan;
-    return {
-        {"LD_PRELOAD", preload},
-        {"NSS_WRAPPER_HOSTS", hosts_file_.string()},
-        {"ASAN_OPTIONS", asan},
-    };
 }
 
 } // namespace harness

@@ -13,14 +13,15 @@
 namespace {
 
 void usage(std::FILE* to) {
-    std::fputs("usage: kelvo-standin [--bind ADDRESS|auto] [--port N] [--cert PEM] [--key PEM]\n"
-               "                     [--fixtures DIR] [--hosts-file PATH] [--log]\n"
-               "Serves the stand-in platform over HTTPS and prints the address it listens on.\n"
-               "  --bind        loopback address to listen on (auto: one of this process's own)\n"
-               "  --port        port (443; binding below 1024 needs root or CAP_NET_BIND_SERVICE)\n"
-               "  --hosts-file  write an nss_wrapper hosts file sending the test hosts there\n"
-               "  --log         print every request on standard error\n",
-               to);
+    std::fputs(
+        "usage: kelvo-standin [--bind ADDRESS|auto] [--port N] [--cert PEM] [--key PEM]\n"
+        "                     [--fixtures DIR] [--hosts-file PATH] [--log]\n"
+        "Serves the stand-in platform over HTTPS and prints the address it listens on.\n"
+        "  --bind        loopback address to listen on (auto: one of this process's own)\n"
+        "  --port        port (443; binding below 1024 needs root or CAP_NET_BIND_SERVICE)\n"
+        "  --hosts-file  write a hosts file (the machine's, test hosts first) sending them there\n"
+        "  --log         print every request on standard error\n",
+        to);
 }
 
 } // namespace

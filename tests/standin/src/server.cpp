@@ -433,7 +433,9 @@ std::expected<void, std::string> Server::start(const ServerOptions& options) {
                   (err == 0 ? std::string("listen failed") : std::strerror(err));
         if (err == EACCES)
             failure += " (ports below 1024 need root or CAP_NET_BIND_SERVICE)";
-        if (err != EADDRINUSE)
+        // 0: the address was taken when we tried and is free again (a platform of another
+        // thread of this process let it go meanwhile); the next candidate will do as well.
+        if (err != EADDRINUSE && err != 0)
             break;
     }
     if (!failure.empty()) {

@@ -41,6 +41,9 @@ struct SpawnOptions {
     std::vector<std::string> unset_env{};
     std::filesystem::path output_dir{};  // gets stdout.txt and stderr.txt
     std::filesystem::path working_dir{}; // empty: this process's
+    // When set, the child and all it starts see this file as /etc/hosts (harness/private_hosts.h):
+    // a test platform's hosts_file(), so that its test hosts resolve to the stand-in.
+    std::filesystem::path hosts_file{};
 };
 
 class ChildProcess {

@@ -1,7 +1,11 @@
 // One run of a shell binary (or any program) against a test platform, in a home of its own:
 // HOME, the XDG directories, XDG_RUNTIME_DIR and TMPDIR all point into a fresh directory, so web
 // data, sign-in files and downloads never leak between runs. The session bus and the display
-// come from this process (run-suite.sh provides them), so the keyring daemon is shared.
+// come from this process (run-suite.sh provides them), so the keyring daemon is shared. The run
+// and everything it starts resolve the test hosts to the platform through the system's resolver
+// (a private /etc/hosts: harness/private_hosts.h). This is also the way for any program whose own
+// HTTP client must reach test hosts: a test program with the client in it is started as a
+// ShellRun (or a ChildProcess with `.hosts_file = platform.hosts_file()`).
 //
 //   auto platform = harness::TestPlatform::start();
 //   ASSERT_TRUE(platform) << platform.error();

@@ -1,6 +1,7 @@
 // One stand-in platform for a test: an in-process HTTPS stand-in on a loopback address of its own
-// (port 443), an nss_wrapper hosts file sending every test host there, and the environment that
-// lets a child process resolve those hosts.
+// (port 443) and a hosts file sending every test host there. A child process started with
+// `SpawnOptions::hosts_file = hosts_file()` (ShellRun does that) sees that file as /etc/hosts, so
+// the system's own resolver gives it those names; this process itself does not.
 #pragma once
 
 #include "harness/child_process.h"
@@ -44,10 +45,8 @@ public:
     // "https://<host><path>", with ":<port>" only when the port is not 443.
     std::string url(std::string_view host, std::string_view path) const;
 
+    // The machine's /etc/hosts with every test host at address() in front.
     const std::filesystem::path& hosts_file() const { return hosts_file_; }
-    // LD_PRELOAD (nss_wrapper and its warm-up first, before anything already preloaded),
-    // NSS_WRAPPER_HOSTS, and the sanitizers' consent to a preloaded library.
-    Environment child_environment() const;
 
 private:
     TestPlatform(TempDir dir) : dir_(std::move(dir)) {}
