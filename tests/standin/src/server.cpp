@@ -187,8 +187,15 @@ Reply Server::Impl::answer(const Request& request) {
         return handler(request);
     if (auto scripted = replies.next(request.path))
         return *scripted;
-    if (auto exchanged = signin.answer(request))
-        return *exchanged;
+    // A fixture the test serves at a sign-in path (a page at the hand-off address, say) wins.
+    bool aliased = false;
+    {
+        std::lock_guard lock(routes_mutex);
+        aliased = fixture_paths.contains(request.path);
+    }
+    if (!aliased)
+        if (auto exchanged = signin.answer(request))
+            return *exchanged;
     return builtin(request);
 }
 

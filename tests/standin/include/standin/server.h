@@ -4,7 +4,8 @@
 // (plain HTTP, or HTTPS on another port) serve the very same routes.
 //
 // Built-in routes (a handler of the test's own for the same method and path comes first, then a
-// scripted reply for the path, then the sign-in service of signin_service.h, then these):
+// scripted reply for the path, then a fixture served at that path, then the sign-in service of
+// signin_service.h, then these):
 //   GET  /app/banking           the panel fixture (panel.html unless `serve_fixture` says other)
 //   GET  /fixtures/<file>       any file of the fixtures directory
 //   POST /__results/<key>       stores the body under key (several posts per key are kept)
