@@ -39,10 +39,12 @@ struct Desk {
 
     standin::SigninService& service() { return platform->server().signin(); }
 
-    // For every shell of this desk: its bus and sign-in directory, and the page console.
+    // For every shell of this desk: its bus and sign-in directory, and the load trace.
     harness::Environment env(harness::Environment more = {}) const {
         harness::Environment out = bus.environment();
         out.emplace_back("KELVO_SIGNIN_DIR", dir.string());
+        // Finished and failed loads on standard error, for what_happened.
+        out.emplace_back("WEBSHELL_TRACE_LOADS", "1");
         out.insert(out.end(), more.begin(), more.end());
         return out;
     }
