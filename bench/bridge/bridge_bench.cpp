@@ -1,13 +1,16 @@
-// Round trip of a page command through the shell's bridge beside a bare WebKit echo.
+// Page commands through the shell's bridge beside a bare WebKit echo, in three kinds of traffic:
+// small calls one after another, calls carrying 1 MiB one after another, and 1,000 calls in
+// flight at once.
 //
-//   bridge_bench [--rounds N] [--calls N] [--batches N] [--warmup N] [--shell PATH] [--bare PATH]
+//   bridge_bench [--rounds N] [--calls N] [--mib-calls N] [--flood N] [--batches N]
+//                [--warmup N] [--shell PATH] [--bare PATH]
 //
-// One fixture page (tests/fixtures/e2e/bench/bridge.html) makes the calls one after another and
-// times them with performance.now(): in the shell's main window each call is `kelvo_app_ready`
-// through the page API; in the bare program (bare_webview --echo) it is a message to a script
-// message handler that answers with the message itself. Rounds alternate which program goes
-// first. Needs a display and a session bus (bench/bridge/run.sh gives both) and port 443 on
-// loopback (root or CAP_NET_BIND_SERVICE).
+// One fixture page (tests/fixtures/e2e/bench/bridge.html) makes the calls and times them with
+// performance.now(): in the shell's main window each call is `kelvo_app_ready` through the page
+// API; in the bare program (bare_webview --echo) it is a message to a script message handler that
+// answers with the message itself. Rounds alternate which program goes first. Needs a display and
+// a session bus (bench/bridge/run.sh gives both) and port 443 on loopback (root or
+// CAP_NET_BIND_SERVICE).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -30,12 +33,22 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr double goal_ratio = 1.2;
 constexpr const char* echo_handler = "benchEcho";
+
+struct Mode {
+    const char* name;  // the page's mode
+    const char* title; // for the summary
+    double goal;       // the shell's median within this many times the bare one's
+};
+constexpr Mode modes[] = {{"small", "small call, one after another", 1.1},
+                          {"mib", "1 MiB payload, one after another", 1.3},
+                          {"flood", "calls in flight at once", 1.5}};
 
 struct Options {
     int rounds = 5;
     int calls = 2000;
+    int mib_calls = 20;
+    int flood = 1000;
     int batches = 5;
     int warmup = 200;
     std::string shell = harness::default_shell_binary().string();
@@ -53,6 +66,10 @@ std::optional<Options> parse_options(int argc, char** argv) {
             out.rounds = std::atoi(value);
         else if (arg == "--calls")
             out.calls = std::atoi(value);
+        else if (arg == "--mib-calls")
+            out.mib_calls = std::atoi(value);
+        else if (arg == "--flood")
+            out.flood = std::atoi(value);
         else if (arg == "--batches")
             out.batches = std::atoi(value);
         else if (arg == "--warmup")
@@ -64,7 +81,8 @@ std::optional<Options> parse_options(int argc, char** argv) {
         else
             return std::nullopt;
     }
-    if (out.rounds < 1 || out.calls < 1 || out.batches < 1 || out.warmup < 0 || out.shell.empty())
+    if (out.rounds < 1 || out.calls < 1 || out.mib_calls < 1 || out.flood < 1 || out.batches < 1 ||
+        out.warmup < 0 || out.shell.empty())
         return std::nullopt;
     return out;
 }
@@ -113,65 +131,82 @@ int run(const Options& options) {
                                : std::string(kelvo::build::extra_ca_file);
     const harness::Environment webkit_switches{{"WEBKIT_DISABLE_DMABUF_RENDERER", "1"},
                                                {"WEBKIT_DISABLE_COMPOSITING_MODE", "1"}};
-    auto page = [&](const std::string& key) {
+    auto page = [&](const std::string& key, const Mode& mode) {
+        const int n = std::string_view(mode.name) == "mib"     ? options.mib_calls
+                      : std::string_view(mode.name) == "flood" ? options.flood
+                                                               : options.calls;
         return "https://" + std::string(kelvo::build::app_host) +
-               "/fixtures/e2e/bench/bridge.html?key=" + key +
-               "&n=" + std::to_string(options.calls) +
-               "&batches=" + std::to_string(options.batches) +
+               "/fixtures/e2e/bench/bridge.html?key=" + key + "&mode=" + mode.name +
+               "&n=" + std::to_string(n) + "&batches=" + std::to_string(options.batches) +
                "&warmup=" + std::to_string(options.warmup) + "&echo=" + echo_handler;
     };
 
-    std::printf("bridge: %d rounds, each %d warm-up calls then %d batches of %d calls, "
-                "one after another\n  shell %s\n  bare  %s\n\n",
-                options.rounds, options.warmup, options.batches, options.calls,
-                options.shell.c_str(), options.bare.c_str());
+    std::printf("bridge: %d rounds; in each, per kind, %d warm-up calls then %d batches of %d "
+                "small calls, %d calls of 1 MiB, %d calls at once\n  shell %s\n  bare  %s\n\n",
+                options.rounds, options.warmup, options.batches, options.calls, options.mib_calls,
+                options.flood, options.shell.c_str(), options.bare.c_str());
 
     const char* names[] = {"shell", "bare"};
-    std::vector<double> means[2];
+    constexpr std::size_t mode_count = std::size(modes);
+    std::vector<double> means[mode_count][2];
     for (int round = 0; round < options.rounds; ++round) {
-        for (int k = 0; k < 2; ++k) {
-            const int which = (round + k) % 2;
-            const std::string key = std::string(names[which]) + "-" + std::to_string(round);
-            harness::RunOptions run_options;
-            run_options.env = webkit_switches;
-            if (which == 0) {
-                run_options.executable = options.shell;
-                run_options.args = {page(key)};
-            } else {
-                run_options.executable = options.bare;
-                run_options.args = {"--ca", ca, "--echo", echo_handler, page(key)};
+        for (std::size_t m = 0; m < mode_count; ++m) {
+            for (int k = 0; k < 2; ++k) {
+                const int which = (round + k) % 2;
+                const std::string key =
+                    std::string(names[which]) + "-" + modes[m].name + "-" + std::to_string(round);
+                harness::RunOptions run_options;
+                run_options.env = webkit_switches;
+                if (which == 0) {
+                    run_options.executable = options.shell;
+                    run_options.args = {page(key, modes[m])};
+                } else {
+                    run_options.executable = options.bare;
+                    run_options.args = {"--ca", ca, "--echo", echo_handler, page(key, modes[m])};
+                }
+                auto measured = run_once(**platform, std::move(run_options), key);
+                if (!measured) {
+                    std::fprintf(stderr, "bridge_bench: %s: %s\n", names[which],
+                                 measured.error().c_str());
+                    return 1;
+                }
+                std::string batches;
+                for (double b : measured->batch_means_us) {
+                    char part[32];
+                    std::snprintf(part, sizeof part, "%s%.1f", batches.empty() ? "" : " ", b);
+                    batches += part;
+                }
+                const double mean = average(measured->batch_means_us);
+                std::printf("round %d %-5s %-5s %8.1f us per call   (batches: %s)   [%s]\n",
+                            round + 1, modes[m].name, names[which], mean, batches.c_str(),
+                            measured->path.c_str());
+                std::fflush(stdout);
+                means[m][which].push_back(mean);
             }
-            auto measured = run_once(**platform, std::move(run_options), key);
-            if (!measured) {
-                std::fprintf(stderr, "bridge_bench: %s: %s\n", names[which],
-                             measured.error().c_str());
-                return 1;
-            }
-            std::string batches;
-            for (double b : measured->batch_means_us) {
-                char part[32];
-                std::snprintf(part, sizeof part, "%s%.1f", batches.empty() ? "" : " ", b);
-                batches += part;
-            }
-            const double mean = average(measured->batch_means_us);
-            std::printf("round %d %-5s %7.1f us per call   (batches: %s)   [%s]\n", round + 1,
-                        names[which], mean, batches.c_str(), measured->path.c_str());
-            std::fflush(stdout);
-            means[which].push_back(mean);
         }
     }
 
-    const auto shell = bench::summarize(means[0]);
-    const auto bare = bench::summarize(means[1]);
-    const double ratio = shell.median / bare.median;
-    std::printf("\nmean round trip per call, over %d rounds\n", options.rounds);
-    for (int which = 0; which < 2; ++which) {
-        const auto& s = which == 0 ? shell : bare;
-        std::printf("  %-6s median %7.1f us   mean %7.1f   min %7.1f   max %7.1f\n", names[which],
-                    s.median, s.mean, s.min, s.max);
+    std::printf("\nmean time per call, over %d rounds\n", options.rounds);
+    std::string ratios;
+    for (std::size_t m = 0; m < mode_count; ++m) {
+        const auto shell = bench::summarize(means[m][0]);
+        const auto bare = bench::summarize(means[m][1]);
+        const double ratio = shell.median / bare.median;
+        std::printf("%s\n", modes[m].title);
+        for (int which = 0; which < 2; ++which) {
+            const auto& s = which == 0 ? shell : bare;
+            std::printf("  %-6s median %8.1f us   mean %8.1f   min %8.1f   max %8.1f\n",
+                        names[which], s.median, s.mean, s.min, s.max);
+        }
+        std::printf("  ratio of medians %.2fx, of means %.2fx   (goal: within %.1fx) %s\n", ratio,
+                    shell.mean / bare.mean, modes[m].goal,
+                    ratio <= modes[m].goal ? "met" : "MISSED");
+        char part[96];
+        std::snprintf(part, sizeof part, "%s%s %.2fx", ratios.empty() ? "" : ", ", modes[m].name,
+                      ratio);
+        ratios += part;
     }
-    std::printf("  ratio of medians %.2fx, of means %.2fx   (goal: within %.1fx) %s\n", ratio,
-                shell.mean / bare.mean, goal_ratio, ratio <= goal_ratio ? "met" : "MISSED");
+    std::printf("\nratios: %s\n", ratios.c_str());
     return 0;
 }
 
@@ -180,8 +215,9 @@ int run(const Options& options) {
 int main(int argc, char** argv) {
     auto options = parse_options(argc, argv);
     if (!options) {
-        std::fprintf(stderr, "usage: bridge_bench [--rounds N] [--calls N] [--batches N] "
-                             "[--warmup N] [--shell PATH] [--bare PATH]\n");
+        std::fprintf(stderr, "usage: bridge_bench [--rounds N] [--calls N] [--mib-calls N] "
+                             "[--flood N] [--batches N] [--warmup N] [--shell PATH] "
+                             "[--bare PATH]\n");
         return 2;
     }
     return run(*options);

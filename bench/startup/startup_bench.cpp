@@ -23,9 +23,9 @@
 #include "harness/shell_run.h"
 #include "harness/test_platform.h"
 #include "kelvo/build_settings.h"
-#include "startup/panel_url.h"
 #include "process_memory.h"
 #include "sample_stats.h"
+#include "startup/panel_url.h"
 #include "stderr_watch.h"
 
 #ifndef KELVO_BENCH_BARE_WEBVIEW

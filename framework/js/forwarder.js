@@ -10,9 +10,11 @@
   window.addEventListener("__webshell_invoke", function (ev) {
     var text = ev.detail;
     if (typeof text !== "string") return;
+    // The page API puts the id first; reading it from there spares parsing a large call twice.
+    var lead = /^\{"id":("[^"\\]*")/.exec(text);
     var id;
-    try { id = JSON.parse(text).id; } catch (e) { return; }
-    handler.postMessage({ call: text, url: location.href }).then(function (reply) { answer(id, String(reply)); }, function (err) {
+    try { id = JSON.parse(lead ? lead[1] : text); if (!lead) id = id.id; } catch (e) { return; }
+    handler.postMessage(location.href + "\n" + text).then(function (reply) { answer(id, String(reply)); }, function (err) {
       answer(id, JSON.stringify({ ok: false, error: String((err && err.message) || err) }));
     });
   });

@@ -51,6 +51,8 @@ std::expected<int, std::string> Builder::run(Context context) {
     impl->blocking = std::make_unique<ThreadPool>("shell-blocking", 8);
     if (impl->context.window_icon)
         set_default_icon(*impl->context.window_icon);
+    if (auto ok = check_supported(impl->context.config); !ok)
+        return std::unexpected(ok.error());
     if (auto ok = init_web_context(*impl); !ok)
         return std::unexpected(ok.error());
 

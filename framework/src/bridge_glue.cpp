@@ -62,7 +62,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
         channel->reject(std::move(call.error()));
         return TRUE;
     }
-    route_call(*state->app, state, std::move(*call), std::move(message->url), std::move(channel));
+    route_call(*state->app, state, std::move(*call), std::string(message->url), std::move(channel));
     return TRUE;
 }
 

@@ -1,6 +1,7 @@
 #include "call_protocol.h"
 
 #include <glib.h>
+#include <simdjson.h>
 
 namespace framework {
 namespace {
@@ -11,6 +12,74 @@ std::vector<std::uint8_t> decode_base64(const std::string& text) {
     std::vector<std::uint8_t> out(raw, raw + len);
     g_free(raw);
     return out;
+}
+
+// The reader for calls: simdjson, fast on the large string arguments (file chunks) that the
+// general reader takes several milliseconds over. Anything it refuses but for depth goes to the
+// general reader, whose reading (big integers as floats, its own checks) stays the rule.
+simdjson::dom::parser& fast_reader() {
+    // One per thread: a parser is not shared, and keeps its buffers between calls.
+    // Its buffers grow with the largest call; the depth limit stays as set here.
+    thread_local simdjson::dom::parser parser = [] {
+        simdjson::dom::parser p;
+        // Should this fail, read_fast leaves every call to the general reader.
+        if (p.allocate(64 * 1024, max_json_depth) != simdjson::SUCCESS)
+            return p;
+        return p;
+    }();
+    return parser;
+}
+
+nlohmann::json to_json(simdjson::dom::element e) {
+    using simdjson::dom::element_type;
+    switch (e.type()) {
+    case element_type::ARRAY: {
+        auto out = nlohmann::json::array();
+        const simdjson::dom::array items = e.get_array().value_unsafe();
+        for (simdjson::dom::element item : items)
+            out.push_back(to_json(item));
+        return out;
+    }
+    case element_type::OBJECT: {
+        auto out = nlohmann::json::object();
+        // A repeated key keeps its last value, as with the general reader.
+        const simdjson::dom::object fields = e.get_object().value_unsafe();
+        for (simdjson::dom::key_value_pair field : fields)
+            out[std::string(field.key)] = to_json(field.value);
+        return out;
+    }
+    case element_type::INT64: {
+        // Non-negative integers read as unsigned, as the general reader reads them.
+        const std::int64_t v = e.get_int64().value_unsafe();
+        return v >= 0 ? nlohmann::json(static_cast<std::uint64_t>(v)) : nlohmann::json(v);
+    }
+    case element_type::UINT64:
+        return e.get_uint64().value_unsafe();
+    case element_type::DOUBLE:
+        return e.get_double().value_unsafe();
+    case element_type::STRING:
+        return std::string(e.get_string().value_unsafe());
+    case element_type::BOOL:
+        return e.get_bool().value_unsafe();
+    case element_type::NULL_VALUE:
+        return nullptr;
+    }
+    return nullptr;
+}
+
+enum class Read { ok, too_deep, refused };
+
+Read read_fast(std::string_view text, nlohmann::json& out) {
+    if (fast_reader().max_depth() != static_cast<std::size_t>(max_json_depth))
+        return Read::refused;
+    simdjson::dom::element root;
+    auto error = fast_reader().parse(text.data(), text.size()).get(root);
+    if (error == simdjson::DEPTH_ERROR)
+        return Read::too_deep;
+    if (error)
+        return Read::refused;
+    out = to_json(root);
+    return Read::ok;
 }
 
 } // namespace
@@ -39,11 +108,22 @@ bool nesting_within(std::string_view text, int limit) {
 
 std::expected<Call, std::string> parse_call(std::string_view text) {
     auto malformed = [] { return std::unexpected(std::string(malformed_call)); };
-    // No JSON text holds a raw NUL, and the reader would take one for the end of the text,
-    // reading a call out of what is only its beginning.
-    if (text.find('\0') != std::string_view::npos || !nesting_within(text, max_json_depth))
+    // No JSON text holds a raw NUL, and the general reader would take one for the end of the
+    // text, reading a call out of what is only its beginning.
+    if (text.find('\0') != std::string_view::npos)
         return malformed();
-    auto call = nlohmann::json::parse(text, nullptr, false);
+    nlohmann::json call;
+    switch (read_fast(text, call)) {
+    case Read::ok:
+        break;
+    case Read::too_deep:
+        return malformed();
+    case Read::refused:
+        if (!nesting_within(text, max_json_depth))
+            return malformed();
+        call = nlohmann::json::parse(text, nullptr, false);
+        break;
+    }
     if (!call.is_object())
         return malformed();
     auto cmd = call.find("cmd");

@@ -74,7 +74,7 @@ Result event_command(std::string_view name, AppImpl& app,
 }
 
 Result app_command(std::string_view name, AppImpl& app) {
-    const Context& c = app.context;
+    const ShellConfig& c = app.context.config;
     if (name == "name")
         return c.product_name;
     if (name == "version")

@@ -58,8 +58,8 @@ std::string join_dir(const char* base, const std::string& leaf) {
 } // namespace
 
 std::expected<void, std::string> init_web_context(AppImpl& app) {
-    const std::string& id =
-        app.context.identifier.empty() ? std::string("webshell") : app.context.identifier;
+    const std::string& id = app.context.config.identifier.empty() ? std::string("webshell")
+                                                                  : app.context.config.identifier;
     std::string data_dir = join_dir(g_get_user_data_dir(), id);
     std::string cache_dir = join_dir(g_get_user_cache_dir(), id);
     if (g_mkdir_with_parents(data_dir.c_str(), 0700) != 0)

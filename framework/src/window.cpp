@@ -31,6 +31,8 @@ void on_destroy(GtkWidget*, gpointer data) {
     state->open.store(false);
     state->gtk_window = nullptr;
     state->webview = nullptr;
+    // A hook may hold a handle of this very window; dropping them ends that cycle.
+    state->focus_hooks.clear();
     AppImpl* app = state->app;
     bool last = false;
     {
@@ -107,7 +109,7 @@ std::expected<Window, std::string> build_window(AppImpl& app, WindowConfig confi
     state->app = &app;
 
     auto ucm = adopt(webkit_user_content_manager_new());
-    if (app.context.inject_page_api)
+    if (app.context.config.app.inject_page_api)
         for (auto script : app.context.page_api_scripts)
             add_script(ucm.get(), std::string(script), nullptr);
     for (auto& script : config.init_scripts)

@@ -13,7 +13,7 @@ repo=$(cd "$here/../.." && pwd)
 seconds=${1:-60}
 jobs=${FUZZ_JOBS:-1}
 work=${FUZZ_WORK_DIR:-$repo/build-fuzz/url_parse}
-data=${WPT_URL_DATA:-$repo/../shared/testdata/wpt/urltestdata.json}
+data=${WPT_URL_DATA:-$repo/tests/unit/weburl/data/urltestdata.json}
 
 if [ -z "${CXX:-}" ]; then
     for c in clang++-19 clang++-18 clang++-17 clang++; do

@@ -1,3 +1,5 @@
 #include "startup/shell_main.h"
 
-int main(int argc, char** argv) { return kelvo::shell_main(argc, argv); }
+int main(int argc, char** argv) {
+    return kelvo::shell_main(argc, argv);
+}

@@ -8,6 +8,7 @@
 
 #include "bridge_support.h"
 #include "e2e_support.h"
+#include "harness/process_tree.h"
 #include "start_support.h"
 
 namespace {
@@ -16,25 +17,37 @@ using namespace std::chrono_literals;
 using e2e::bridge::call;
 using e2e::bridge::counted_page;
 
-std::string names(const std::vector<e2e::start::ProcessInfo>& processes) {
+std::string names(const std::vector<harness::ProcessInfo>& processes) {
     std::string out;
     for (const auto& p : processes)
         out += " " + std::to_string(p.pid) + ":" + p.name + "(" + p.state + ")";
     return out;
 }
 
-// Waits for the shell to end and then for every other process of its group (WebKit's web and
-// network processes) to end too, and gives the shell's status. The shell is reaped last, so the
-// group's id cannot be taken by another process meanwhile.
-harness::ExitStatus expect_whole_tree_ends(harness::ShellRun& run) {
-    const pid_t pid = run.process().pid();
+// The shell's processes below it as it runs: at least one WebKit process, or the test would
+// prove little.
+std::vector<harness::ProcessInfo> webkit_processes(pid_t pid) {
+    auto tree = harness::descendants_of(pid);
+    bool webkit = false;
+    for (const auto& p : tree)
+        webkit = webkit || p.name.starts_with("WebKit");
+    EXPECT_TRUE(webkit) << "below the shell:" << names(tree);
+    return tree;
+}
+
+// Waits for the shell to end and then for every process that was below it (WebKit's web and
+// network processes) to end too, and gives the shell's status. The shell is reaped last.
+harness::ExitStatus expect_whole_tree_ends(harness::ShellRun& run,
+                                           const std::vector<harness::ProcessInfo>& below) {
     for (int i = 0; i < 100 && run.process().running(); ++i)
         std::this_thread::sleep_for(100ms);
     EXPECT_FALSE(run.process().running()) << "the shell still runs\n" << run.stderr_text();
-    std::vector<e2e::start::ProcessInfo> left;
+    std::vector<harness::ProcessInfo> left;
     for (int i = 0; i < 100; ++i) {
-        left = e2e::start::running_in_group(pid);
-        std::erase_if(left, [pid](const auto& p) { return p.pid == pid; });
+        left.clear();
+        for (const auto& p : below)
+            if (auto now = harness::process_info(p.pid); now && now->state != 'Z')
+                left.push_back(*now);
         if (left.empty())
             break;
         std::this_thread::sleep_for(100ms);
@@ -44,21 +57,18 @@ harness::ExitStatus expect_whole_tree_ends(harness::ShellRun& run) {
     return status.value_or(harness::ExitStatus{});
 }
 
-// The shell's children as it runs: at least one WebKit process, or the test would prove little.
-void expect_webkit_children(pid_t pid) {
-    auto group = e2e::start::running_in_group(pid);
-    bool webkit = false;
-    for (const auto& p : group)
-        webkit = webkit || p.name.starts_with("WebKit");
-    EXPECT_TRUE(webkit) << "the shell's group:" << names(group);
-}
-
-void close_through_window_manager(pid_t pid) {
-    const std::string window = e2e::start::visible_window_of(pid);
+// The window manager's close, as a user's click on the close button sends it. Asked again while
+// the shell runs on: a key sent while the window manager is still placing the new window can be
+// lost, and a second close of the same window changes nothing.
+void close_through_window_manager(harness::ShellRun& run) {
+    const std::string window = e2e::start::visible_window_of(run.process().pid());
     ASSERT_FALSE(window.empty());
-    // The window manager's close, as a user's click on the close button sends it.
-    e2e::x_tool("xdotool",
-                {"windowactivate", "--sync", window, "key", "--clearmodifiers", "alt+F4"});
+    for (int attempt = 0; attempt < 3 && run.process().running(); ++attempt) {
+        e2e::x_tool("xdotool",
+                    {"windowactivate", "--sync", window, "key", "--clearmodifiers", "alt+F4"});
+        for (int i = 0; i < 50 && run.process().running(); ++i)
+            std::this_thread::sleep_for(100ms);
+    }
 }
 
 struct EndRow {
@@ -67,6 +77,10 @@ struct EndRow {
     bool exit_by_task;  // App::exit(7) from a task thread; otherwise the window manager's close
     std::string status; // how the shell ends
 };
+
+void PrintTo(const EndRow& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class AppExit : public testing::TestWithParam<EndRow> {};
 
@@ -83,13 +97,13 @@ TEST_P(AppExit, EndsTheShellAndItsWebKitProcesses) {
                                       KELVO_TEST_SHELL)
                    : e2e::start_shell(*platform, {page});
     ASSERT_EQ(e2e::reports(*platform, "shown").size(), 1u) << run.stderr_text();
-    expect_webkit_children(run.process().pid());
+    const auto below = webkit_processes(run.process().pid());
 
     if (row.exit_by_task)
         run.process().send_signal(SIGUSR1);
     else
-        close_through_window_manager(run.process().pid());
-    auto status = expect_whole_tree_ends(run);
+        close_through_window_manager(run);
+    auto status = expect_whole_tree_ends(run, below);
     EXPECT_EQ(status.describe(), row.status) << run.stderr_text();
 }
 

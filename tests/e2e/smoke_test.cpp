@@ -26,7 +26,8 @@ TEST(ShellStart, PageCommandsAnswerThroughTheBridge) {
     auto posts = e2e::reports(*platform, "k");
     ASSERT_EQ(posts.size(), 1u) << run.stderr_text();
     auto& out = posts[0]["outcomes"];
-    EXPECT_EQ(out[0], (nlohmann::json{{"cmd", "kelvo_app_ready"}, {"ok", true}, {"value", nullptr}}));
+    EXPECT_EQ(out[0],
+              (nlohmann::json{{"cmd", "kelvo_app_ready"}, {"ok", true}, {"value", nullptr}}));
     EXPECT_EQ(out[1]["error"], "Command rilo_devtools not found");
 }
 

@@ -2,7 +2,6 @@
 // variables are only the test's own, the X window of a run, and the WebKit processes it starts.
 #pragma once
 
-#include <charconv>
 #include <expected>
 #include <filesystem>
 #include <fstream>
@@ -84,56 +83,7 @@ inline std::map<std::string, std::string> start_environment(pid_t pid) {
     return env;
 }
 
-struct ProcessInfo {
-    pid_t pid = 0;
-    std::string name; // /proc/<pid>/comm
-    char state = '?'; // as /proc/<pid>/stat gives it: 'Z' for a zombie
-    pid_t parent = 0;
-    pid_t group = 0;
-};
-
-// Every process this machine shows in /proc.
-inline std::vector<ProcessInfo> all_processes() {
-    std::vector<ProcessInfo> out;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
-        const std::string name = entry.path().filename().string();
-        ProcessInfo info;
-        if (std::from_chars(name.data(), name.data() + name.size(), info.pid).ec != std::errc{})
-            continue;
-        std::ifstream stat(entry.path() / "stat");
-        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-        // "pid (comm) state ppid pgrp ...": the name may hold spaces and parentheses.
-        auto close = text.rfind(')');
-        if (close == std::string::npos)
-            continue;
-        std::istringstream rest(text.substr(close + 1));
-        rest >> info.state >> info.parent >> info.group;
-        if (!rest)
-            continue;
-        std::ifstream comm(entry.path() / "comm");
-        std::getline(comm, info.name);
-        out.push_back(std::move(info));
-    }
-    return out;
-}
-
-// The processes whose parent is `pid`.
-inline std::vector<ProcessInfo> children_of(pid_t pid) {
-    std::vector<ProcessInfo> out;
-    for (auto& p : all_processes())
-        if (p.parent == pid)
-            out.push_back(std::move(p));
-    return out;
-}
-
-// The processes of the group `group` that still run (zombies waiting to be reaped do not).
-inline std::vector<ProcessInfo> running_in_group(pid_t group) {
-    std::vector<ProcessInfo> out;
-    for (auto& p : all_processes())
-        if (p.group == group && p.state != 'Z' && p.state != 'X')
-            out.push_back(std::move(p));
-    return out;
-}
+using harness::children_of;
+using harness::ProcessInfo;
 
 } // namespace e2e::start

@@ -340,13 +340,15 @@ TEST_P(OwnPage, ShownWithoutAPermissionHandler) {
     auto platform = e2e::platform();
     ASSERT_TRUE(platform);
     const std::string after = app_url("/fixtures/e2e/start/permissions.html?key=after");
+    // It also reads the page's own response headers: the configuration adds no policy to them.
     const std::string probe =
         "main if (location.protocol === 'shellapp:' && !window.e2eMoved) { window.e2eMoved = "
-        "true; location.href = '" +
-        after +
-        "&note=' + encodeURIComponent(JSON.stringify({href: location.href, panel_url: "
-        "window.__KV_PANEL_URL, scripts: document.scripts.length, text: "
-        "document.documentElement.textContent.trim()})); }";
+        "true; const seen = {href: location.href, panel_url: window.__KV_PANEL_URL, scripts: "
+        "document.scripts.length, text: document.documentElement.textContent.trim(), frozen: "
+        "Object.isFrozen(Object.prototype)}; fetch(location.href).then(r => r.headers.get("
+        "'content-security-policy'), e => 'fetch failed: ' + e).then(csp => { seen.csp = csp; "
+        "location.href = '" +
+        after + "&note=' + encodeURIComponent(JSON.stringify(seen)); }); }";
     auto run =
         run_shell(*platform, {row.start},
                   {{"WEBSHELL_TRACE_LOADS", "1"}, {"KELVO_TEST_EVAL", probe}}, KELVO_TEST_SHELL);
@@ -362,7 +364,10 @@ TEST_P(OwnPage, ShownWithoutAPermissionHandler) {
               (json{{"href", "shellapp://localhost/index.html"},
                     {"panel_url", row.start},
                     {"scripts", 0},
-                    {"text", ""}}));
+                    {"text", ""},
+                    {"frozen", false},
+                    {"csp", nullptr}}));
+    EXPECT_EQ(posts[0]["frozen"], false) << "the remote page's object prototype is frozen";
     EXPECT_EQ(posts[0]["location"]["code"], 1) << posts[0].dump();
     // The panel itself was never asked for.
     EXPECT_TRUE(platform->server().requests().for_path("/app/banking").empty());

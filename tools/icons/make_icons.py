@@ -4,14 +4,15 @@
 The drawing is deterministic (plain Python arithmetic, no fonts, no libraries beyond the
 standard ones), so running it again reproduces the committed files byte for byte:
 
-    python3 tools/icons/make_icons.py            # rewrite config/icons/
-    python3 tools/icons/make_icons.py --check    # fail if config/icons/ differs
+    python3 tools/icons/make_icons.py            # rewrite config/shell/desktop-icons/
+    python3 tools/icons/make_icons.py --check    # fail if config/shell/desktop-icons/ differs
 
 (--check compares the PNG bytes too, so it needs the same zlib as the machine that wrote them;
 the raw window-icon-32.rgba does not depend on zlib.)
 
 The 32x32 image is written twice from the same pixels: as a PNG for the desktop, and as raw
 straight RGBA (window-icon-32.rgba) that the build embeds as the windows' default icon.
+icon.ico holds the 32, 128 and 256 pixel PNGs for installers of systems that want that format.
 """
 
 import pathlib
@@ -148,6 +149,18 @@ def png(size, rgba):
     )
 
 
+def ico(images):
+    """An icon file whose entries are PNG images, as (size, png bytes) pairs."""
+    header = struct.pack("<HHH", 0, 1, len(images))
+    offset = len(header) + 16 * len(images)
+    entries = b""
+    for size, data in images:
+        side = 0 if size >= 256 else size  # 0 stands for 256
+        entries += struct.pack("<BBBBHHII", side, side, 0, 0, 1, 32, len(data), offset)
+        offset += len(data)
+    return header + entries + b"".join(data for _, data in images)
+
+
 def build():
     files = {}
     for name, size in SIZES.items():
@@ -157,11 +170,14 @@ def build():
             assert rgba[0:4] == bytes((*GOLD, 30)), rgba[0:4]
             assert rgba[-4:] == bytes(4), rgba[-4:]
             files["window-icon-32.rgba"] = rgba
+    files["icon.ico"] = ico(
+        [(32, files["32x32.png"]), (128, files["128x128.png"]), (256, files["128x128@2x.png"])]
+    )
     return files
 
 
 def main():
-    out = pathlib.Path(__file__).resolve().parents[2] / "config" / "icons"
+    out = pathlib.Path(__file__).resolve().parents[2] / "config" / "shell" / "desktop-icons"
     check = "--check" in sys.argv[1:]
     stale = []
     for name, data in build().items():

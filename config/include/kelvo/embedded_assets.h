@@ -5,7 +5,7 @@
 
 namespace kelvo::embedded {
 
-// The stub page (stub/index.html) as a brotli stream; decoded only when it is requested.
+// The stub page (dist-stub/index.html) as a brotli stream; decoded only when it is requested.
 std::span<const unsigned char> stub_index_html_br();
 
 // The default window icon: 32 x 32 straight (not premultiplied) RGBA, rows top to bottom.

@@ -17,6 +17,7 @@
 
 #include "framework/grants.h"
 #include "framework/invoke.h"
+#include "framework/shell_config.h"
 #include "framework/thread_pool.h"
 #include "framework/window.h"
 
@@ -43,12 +44,9 @@ struct CommandAuthority {
 };
 
 struct Context {
-    std::string product_name;
-    std::string version;
-    std::string identifier; // names the web-data folder
+    ShellConfig config;
     std::unique_ptr<AssetProvider> assets;
     std::optional<Image> window_icon;
-    bool inject_page_api = true;
     std::vector<std::string_view> page_api_scripts;
     // Every command call is checked against it before any handler runs; without one, every
     // call is admitted (only programs that serve nothing but their own pages go without).

@@ -3,6 +3,8 @@
 #include "framework_scripts.h"
 #include "kelvo/build_settings.h"
 #include "kelvo/generated_grants.h"
+#include "kelvo/shell_config_values.h"
+#include "startup/shell_config.h"
 #include "startup/window_icon.h"
 
 namespace kelvo {
@@ -23,25 +25,24 @@ private:
 std::expected<AppContext, std::string> build_app_context(StubAssets assets) {
     AppContext ctx;
     auto& fw = ctx.framework;
-    fw.product_name = "Kelvo-banking";
-    fw.version = "1.0.0";
-    fw.identifier = "io.kelvo.desktop.banking";
+    fw.config = shell_config();
     fw.assets = std::make_unique<StubAssetProvider>(std::move(assets));
 
-    auto version = framework::parse_semver(fw.version);
+    auto version = framework::parse_semver(fw.config.version);
     if (!version)
         return std::unexpected("bad package version: " + version.error());
-    ctx.package = PackageDetails{"Kelvo-banking", *version, "Kelvo",
-                                 "Kelvo desktop standalone \u2014 banking", "kelvo_banking"};
+    ctx.package =
+        PackageDetails{std::string(shell_values::product_name), *version, shell_values::authors,
+                       shell_values::description, shell_values::package_name};
 
     auto grants = framework::compile_grants(generated::grant_table());
     if (!grants)
         return std::unexpected(grants.error());
-    fw.authority = framework::CommandAuthority{generated::permission_manifests(), std::move(*grants)};
+    fw.authority =
+        framework::CommandAuthority{generated::permission_manifests(), std::move(*grants)};
 
     auto icon = window_icon();
     fw.window_icon = framework::Image{icon.rgba, icon.width, icon.height};
-    fw.inject_page_api = true;
     fw.page_api_scripts = {framework::page_api_script()};
     fw.extra_ca_file = std::string(build::extra_ca_file);
     return ctx;

@@ -1,7 +1,7 @@
 #include "startup/stub_assets.h"
 
-#include "text/brotli_decode.h"
 #include "kelvo/embedded_assets.h"
+#include "text/brotli_decode.h"
 
 namespace kelvo {
 

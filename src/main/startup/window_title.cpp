@@ -1,7 +1,7 @@
 #include "startup/window_title.h"
 
-#include "text/unicode_text.h"
 #include "signin/url/persian_tag.h"
+#include "text/unicode_text.h"
 
 namespace kelvo {
 namespace {

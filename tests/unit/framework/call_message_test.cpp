@@ -1,5 +1,5 @@
-// Reading the forwarder's message out of the engine's value: only an object with two string
-// fields is a call, and each field is read whole.
+// Reading the forwarder's message out of the engine's value: only a string holding an address
+// line is a call, and it is read whole.
 #include <gtest/gtest.h>
 
 #include <jsc/jsc.h>
@@ -38,17 +38,17 @@ using namespace std::string_literals;
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, CallMessage,
-    testing::Values(Row{"({call: '{\"cmd\":\"x\"}', url: 'https://a.test/'})", "{\"cmd\":\"x\"}",
+    testing::Values(Row{"'https://a.test/\\n{\"cmd\":\"x\"}'", "{\"cmd\":\"x\"}",
                         "https://a.test/"},
+                    // The first line feed ends the address; later ones belong to the call.
+                    Row{"'u\\n{\"cmd\":\"x\\n\"}\\n'", "{\"cmd\":\"x\n\"}\n", "u"},
+                    Row{"'\\n'", "", ""},
                     // A NUL does not end the text early: what follows it is still part of it.
-                    Row{"({call: '{\"cmd\":\"x\"}\\u0000junk', url: 'u'})",
-                        "{\"cmd\":\"x\"}\0junk"s, "u"},
-                    Row{"({call: 'é\\u{1F600}', url: ''})", "é\xF0\x9F\x98\x80", ""},
-                    Row{"'text'", std::nullopt, ""}, Row{"null", std::nullopt, ""},
-                    Row{"({url: 'u'})", std::nullopt, ""},
-                    Row{"({call: 5, url: 'u'})", std::nullopt, ""},
-                    Row{"({call: 'c', url: {toString() { return 'u'; }}})", std::nullopt, ""},
-                    Row{"({call: 'c', get url() { throw new Error('no'); }})", std::nullopt, ""}),
+                    Row{"'u\\n{\"cmd\":\"x\"}\\u0000junk'", "{\"cmd\":\"x\"}\0junk"s, "u"},
+                    Row{"'u\\né\\u{1F600}'", "é\xF0\x9F\x98\x80", "u"},
+                    Row{"'no line feed'", std::nullopt, ""}, Row{"null", std::nullopt, ""},
+                    Row{"5", std::nullopt, ""}, Row{"({call: 'c', url: 'u'})", std::nullopt, ""},
+                    Row{"({toString() { return 'u\\nc'; }})", std::nullopt, ""}),
     [](const auto& info) { return "Row" + std::to_string(info.index); });
 
 } // namespace

@@ -36,6 +36,10 @@ TEST_P(CallProtocol, ReadsTheCallOrRefusesIt) {
     ASSERT_TRUE(call) << call.error();
     EXPECT_EQ(call->command, *row.command);
     EXPECT_EQ(call->payload, row.payload);
+    // Kinds too, which == on numbers does not compare.
+    if (auto* value = std::get_if<json>(&call->payload)) {
+        EXPECT_EQ(value->dump(), std::get<json>(row.payload).dump());
+    }
 }
 
 std::vector<std::uint8_t> bytes(std::initializer_list<std::uint8_t> b) {
@@ -51,6 +55,10 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"ArgsOfAnyKind", R"({"cmd":"x","args":"hello"})", "x", json("hello")},
         Row{"NullArgs", R"({"cmd":"x","args":null})", "x", json(nullptr)},
         Row{"EmptyCommandName", R"({"cmd":""})", ""},
+        Row{"RepeatedKeyKeepsTheLast", R"({"cmd":"x","args":{"a":1,"a":2}})", "x", json{{"a", 2}}},
+        // Numbers keep their kind: whole non-negative ones unsigned, beyond 64 bits a float.
+        Row{"Numbers", R"({"cmd":"x","args":[0,-1,1.5,18446744073709551615,18446744073709551616]})",
+            "x", json::parse("[0,-1,1.5,18446744073709551615,1.8446744073709552e19]")},
         Row{"UnknownKeysIgnored", R"({"cmd":"x","extra":[1,2],"args":{}})", "x"},
         // Not an object.
         Row{"Array", R"(["cmd","x"])", std::nullopt}, Row{"String", R"("x")", std::nullopt},

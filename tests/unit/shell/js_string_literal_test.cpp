@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 #include <jsc/jsc.h>
 
-#include "text/js_string_literal.h"
 #include "startup/main_init_script.h"
+#include "text/js_string_literal.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include "text/brotli_decode.h"
 #include "kelvo/embedded_assets.h"
 #include "startup/stub_assets.h"
+#include "text/brotli_decode.h"
 
 namespace {
 

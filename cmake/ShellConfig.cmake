@@ -1,0 +1,90 @@
+# The application's identity and packaging values, read from config/shell/shell.json: the build
+# turns them into C++ constants for the program and into the package build's settings, so both
+# come from one file.
+set(KELVO_SHELL_CONFIG_DIR "${PROJECT_SOURCE_DIR}/config/shell")
+set(_cfg_file "${KELVO_SHELL_CONFIG_DIR}/shell.json")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${_cfg_file}")
+file(READ "${_cfg_file}" _cfg)
+
+# A text value, checked so that it can stand inside a C++ string literal as it is.
+function(_kelvo_cfg_text out)
+  string(JSON _value ERROR_VARIABLE _error GET "${_cfg}" ${ARGN})
+  if(_error)
+    message(FATAL_ERROR "${_cfg_file}: ${_error}")
+  endif()
+  if(_value MATCHES "[\"\\\\\n]")
+    message(FATAL_ERROR "${_cfg_file}: ${ARGN} holds a quote, backslash or line break")
+  endif()
+  set(${out} "${_value}" PARENT_SCOPE)
+endfunction()
+
+function(_kelvo_cfg_int out)
+  _kelvo_cfg_text(_value ${ARGN})
+  if(NOT _value MATCHES "^[0-9]+$")
+    message(FATAL_ERROR "${_cfg_file}: ${ARGN} is not a whole number")
+  endif()
+  set(${out} "${_value}" PARENT_SCOPE)
+endfunction()
+
+_kelvo_cfg_text(KELVO_PRODUCT_NAME product_name)
+_kelvo_cfg_text(KELVO_VERSION version)
+_kelvo_cfg_text(KELVO_IDENTIFIER identifier)
+_kelvo_cfg_text(KELVO_FRONT_END_DIR front_end_dir)
+_kelvo_cfg_text(KELVO_AUTHORS package authors)
+_kelvo_cfg_text(KELVO_DESCRIPTION package description)
+_kelvo_cfg_text(KELVO_PACKAGE_NAME package package_name)
+_kelvo_cfg_text(KELVO_RPM_RELEASE package rpm_release)
+_kelvo_cfg_text(KELVO_MACOS_MINIMUM package macos_minimum_system)
+_kelvo_cfg_text(KELVO_IOS_MINIMUM package ios_minimum_system)
+foreach(_field IN ITEMS window app_icon applications_link)
+  _kelvo_cfg_int(_x package macos_disk_image ${_field} 0)
+  _kelvo_cfg_int(_y package macos_disk_image ${_field} 1)
+  set(KELVO_DMG_${_field} "${_x}, ${_y}")
+endforeach()
+_kelvo_cfg_text(KELVO_WEBVIEW_INSTALL_MODE package windows_webview_install mode)
+if(NOT KELVO_WEBVIEW_INSTALL_MODE MATCHES
+   "^(download_bootstrapper|embed_bootstrapper|offline_installer|skip)$")
+  message(FATAL_ERROR "${_cfg_file}: unknown web-view installation mode ${KELVO_WEBVIEW_INSTALL_MODE}")
+endif()
+_kelvo_cfg_text(_silent package windows_webview_install silent)
+if(_silent)
+  set(KELVO_WEBVIEW_INSTALL_SILENT true)
+else()
+  set(KELVO_WEBVIEW_INSTALL_SILENT false)
+endif()
+
+# The package icons, in their order, as paths relative to the configuration's folder.
+string(JSON _count LENGTH "${_cfg}" package icons)
+set(KELVO_PACKAGE_ICONS)
+set(KELVO_PACKAGE_ICON_LITERALS)
+math(EXPR _last "${_count} - 1")
+foreach(_i RANGE ${_last})
+  _kelvo_cfg_text(_icon package icons ${_i})
+  if(NOT EXISTS "${KELVO_SHELL_CONFIG_DIR}/${_icon}")
+    message(FATAL_ERROR "${_cfg_file}: the icon ${_icon} does not exist")
+  endif()
+  list(APPEND KELVO_PACKAGE_ICONS "${_icon}")
+  string(APPEND KELVO_PACKAGE_ICON_LITERALS "\"${_icon}\", ")
+endforeach()
+
+# The icons a Linux package installs, the PNGs of the list, each with the pixel size its header
+# gives, as two lists in the same order; the other formats are for other systems' installers.
+set(KELVO_LINUX_ICON_FILES)
+set(KELVO_LINUX_ICON_SIZES)
+foreach(_icon IN LISTS KELVO_PACKAGE_ICONS)
+  if(_icon MATCHES "\\.png$")
+    file(READ "${KELVO_SHELL_CONFIG_DIR}/${_icon}" _ihdr OFFSET 16 LIMIT 8 HEX)
+    string(SUBSTRING "${_ihdr}" 0 8 _width)
+    string(SUBSTRING "${_ihdr}" 8 8 _height)
+    math(EXPR _width "0x${_width}")
+    math(EXPR _height "0x${_height}")
+    list(APPEND KELVO_LINUX_ICON_FILES "${KELVO_SHELL_CONFIG_DIR}/${_icon}")
+    list(APPEND KELVO_LINUX_ICON_SIZES "${_width}x${_height}")
+  endif()
+endforeach()
+
+get_filename_component(KELVO_FRONT_END_PATH "${KELVO_SHELL_CONFIG_DIR}/${KELVO_FRONT_END_DIR}"
+                       ABSOLUTE)
+
+configure_file(${CMAKE_CURRENT_LIST_DIR}/shell_config_values.h.in
+               ${KELVO_GENERATED_DIR}/kelvo/shell_config_values.h @ONLY)
