@@ -23,12 +23,36 @@ set(KELVO_APP_HOST "${_host}" CACHE STRING "The platform's application host")
 set(KELVO_SECOND_HOST "${_second}" CACHE STRING "The platform's second host")
 set(KELVO_PLATFORM_DOMAIN "${_domain}" CACHE STRING "The platform's domain")
 set(KELVO_SIGNIN_BASE_URL "${_signin}" CACHE STRING "The https origin of the sign-in service")
-set(KELVO_UPDATE_PUBKEY "" CACHE STRING "minisign public key (base64 line) that installers must be signed with")
+set(KELVO_UPDATE_PUBKEY "" CACHE STRING "minisign public key (the base64 line of a public-key file) that installers must be signed with; empty in a test build: a key made for the tests")
 set(KELVO_EXTRA_CA_FILE "${_ca}" CACHE FILEPATH "PEM file of one extra CA to trust (test builds only)")
 
 if(KELVO_PROFILE STREQUAL "release" AND NOT KELVO_EXTRA_CA_FILE STREQUAL "")
   message(FATAL_ERROR "A release build trusts no extra certificate authority")
 endif()
+# The test build's update key: a minisign key pair made once in the build tree, whose secret half
+# the tests sign installers with and which never leaves the build tree.
+set(KELVO_TEST_UPDATE_KEY_DIR "${CMAKE_BINARY_DIR}/update-key")
+set(KELVO_UPDATE_PUBKEY_VALUE "${KELVO_UPDATE_PUBKEY}")
+if(KELVO_UPDATE_PUBKEY STREQUAL "")
+  if(KELVO_PROFILE STREQUAL "release")
+    message(WARNING "KELVO_UPDATE_PUBKEY is empty: this build refuses every update install")
+  else()
+    find_program(MINISIGN_PROGRAM minisign REQUIRED)
+    if(NOT EXISTS "${KELVO_TEST_UPDATE_KEY_DIR}/test.pub")
+      file(MAKE_DIRECTORY "${KELVO_TEST_UPDATE_KEY_DIR}")
+      file(CHMOD "${KELVO_TEST_UPDATE_KEY_DIR}" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+      execute_process(COMMAND ${MINISIGN_PROGRAM} -G -W -f -p "${KELVO_TEST_UPDATE_KEY_DIR}/test.pub"
+                              -s "${KELVO_TEST_UPDATE_KEY_DIR}/test.key"
+                      INPUT_FILE /dev/null OUTPUT_QUIET RESULT_VARIABLE _minisign_rc)
+      if(NOT _minisign_rc EQUAL 0)
+        message(FATAL_ERROR "minisign could not make the test update key")
+      endif()
+    endif()
+    file(STRINGS "${KELVO_TEST_UPDATE_KEY_DIR}/test.pub" _pub_lines)
+    list(GET _pub_lines 1 KELVO_UPDATE_PUBKEY_VALUE)
+  endif()
+endif()
+
 if(KELVO_PROFILE STREQUAL "release")
   set(KELVO_IS_RELEASE 1)
   # No load trace: it would print the addresses a user's shell loads.

@@ -1,6 +1,7 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
 #include "app_impl.h"
+#include "call_protocol.h"
 #include "framework/main_thread.h"
 #include "load_trace.h"
 
@@ -124,7 +125,7 @@ bool App::spawn_blocking(std::function<void()> task) {
     return impl_.blocking->spawn(std::move(task));
 }
 
-void App::emit(std::string_view event, const nlohmann::json& payload) {
+void App::notify_listeners(std::string_view event, const nlohmann::json& payload) {
     std::vector<Listener> local;
     {
         std::lock_guard lock(impl_.mutex);
@@ -134,11 +135,31 @@ void App::emit(std::string_view event, const nlohmann::json& payload) {
     }
     for (auto& fn : local)
         fn(payload);
+}
+
+void App::deliver_to_pages(std::string_view event, const std::string& payload_json) {
     for (auto& w : windows()) {
-        run_on_main_async([state = w.state(), name = std::string(event), payload] {
-            deliver_event(*state, name, payload);
+        run_on_main_async([state = w.state(), name = std::string(event), payload_json] {
+            deliver_event(*state, name, payload_json);
         });
     }
+}
+
+void App::emit(std::string_view event, const nlohmann::json& payload) {
+    notify_listeners(event, payload);
+    deliver_to_pages(event, json_text(payload));
+}
+
+void App::emit_json_text(std::string_view event, std::string payload_json) {
+    bool any_listener = false;
+    {
+        std::lock_guard lock(impl_.mutex);
+        for (auto& [id, entry] : impl_.listeners)
+            any_listener = any_listener || entry.event == event;
+    }
+    if (any_listener)
+        notify_listeners(event, nlohmann::json::parse(payload_json, nullptr, false));
+    deliver_to_pages(event, payload_json);
 }
 
 std::uint64_t App::listen(std::string event, Listener listener) {
@@ -153,11 +174,11 @@ void App::unlisten(std::uint64_t id) {
     impl_.listeners.erase(id);
 }
 
-void App::exit(int status) {
+bool App::exit(int status) {
     impl_.exit_status.store(status);
     impl_.exit_requested.store(true);
     auto* impl = &impl_;
-    run_on_main_async([impl] {
+    return run_on_main_async([impl] {
         if (impl->loop)
             g_main_loop_quit(impl->loop);
     });

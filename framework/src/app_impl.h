@@ -78,7 +78,8 @@ void attach_tls_trust(AppImpl& app, const std::shared_ptr<WindowState>& state);
 // Whether the grants let a page at `page_url` in the window `window_label` call `key`.
 bool admits(const AppImpl& app, std::string_view key, std::string_view window_label,
             std::string_view page_url);
-void deliver_event(WindowState& state, std::string_view event, const nlohmann::json& payload);
+// `payload_json` is JSON text; it goes to the page as written.
+void deliver_event(WindowState& state, std::string_view event, std::string_view payload_json);
 
 inline constexpr const char* bridge_world = "shellbridge";
 inline constexpr const char* bridge_handler = "shellInvoke";

@@ -5,10 +5,12 @@
 
 namespace framework {
 
-void deliver_event(WindowState& state, std::string_view event, const nlohmann::json& payload) {
+void deliver_event(WindowState& state, std::string_view event, std::string_view payload_json) {
     if (!state.webview || !state.listened_events.contains(std::string(event)))
         return;
-    std::string text = json_text({{"event", event}, {"payload", payload}});
+    // The payload's text goes in as written, so its keys keep their order.
+    std::string text = "{\"event\":" + json_text(nlohmann::json(event)) +
+                       ",\"payload\":" + std::string(payload_json) + "}";
     GVariantBuilder args;
     g_variant_builder_init(&args, G_VARIANT_TYPE_VARDICT);
     g_variant_builder_add(&args, "{sv}", "detail", g_variant_new_string(text.c_str()));

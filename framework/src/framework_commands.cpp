@@ -3,6 +3,7 @@
 // without menus or tray and say so.
 #include "framework_commands.h"
 
+#include "call_protocol.h"
 #include "command_table.h"
 
 #include "framework/main_thread.h"
@@ -65,8 +66,9 @@ Result event_command(std::string_view name, AppImpl& app,
         if (!target) {
             app.handle.emit(*event, value);
         } else if (auto w = app.handle.window(*target)) {
-            run_on_main_async(
-                [state = w->state(), e = *event, value] { deliver_event(*state, e, value); });
+            run_on_main_async([state = w->state(), e = *event, text = json_text(value)] {
+                deliver_event(*state, e, text);
+            });
         }
         return nullptr;
     }

@@ -1,10 +1,14 @@
 #include "e2e_support.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sstream>
 #include <thread>
 
 #include "harness/child_process.h"
+#include "harness/private_desktop.h"
 #include "harness/temp_dir.h"
 
 namespace e2e {
@@ -35,6 +39,36 @@ std::string calls_page(std::string_view host, std::string_view key, const nlohma
     return fixture_url(host, "calls.html",
                        "key=" + percent_encode(key) + "&calls=" + percent_encode(calls.dump()));
 }
+
+namespace {
+
+// Each end-to-end test process gets a screen of its own (harness/private_desktop.h): the shells
+// it starts and the X tools it runs reach that screen through DISPLAY.
+class PrivateDesktopEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        auto desktop = harness::PrivateDesktop::start();
+        if (!desktop) {
+            const char* shared = std::getenv("DISPLAY");
+            std::fprintf(stderr, "e2e: no private desktop (%s); using DISPLAY=%s\n",
+                         desktop.error().c_str(), shared ? shared : "");
+            return;
+        }
+        desktop_.emplace(std::move(*desktop));
+        setenv("DISPLAY", desktop_->display().c_str(), 1);
+        // The private server checks no cookies; the shared screen's cookie file names another.
+        unsetenv("XAUTHORITY");
+    }
+    void TearDown() override { desktop_.reset(); }
+
+private:
+    std::optional<harness::PrivateDesktop> desktop_;
+};
+
+[[maybe_unused]] ::testing::Environment* const private_desktop =
+    ::testing::AddGlobalTestEnvironment(new PrivateDesktopEnvironment);
+
+} // namespace
 
 std::unique_ptr<harness::TestPlatform> platform() {
     auto p = harness::TestPlatform::start();

@@ -159,7 +159,7 @@ TEST_F(OpenWindow, ManyCallsAtOnceAreEachAnswered) {
         return { answers, labels };
     })())",
                         90s);
-    ASSERT_EQ(r["ok"], true) << r.dump();
+    ASSERT_EQ(r["ok"], true) << r.dump() << run->stderr_text();
     const json& answers = r["value"]["answers"];
     ASSERT_EQ(answers.size(), 40u);
     for (int i = 0; i < 20; ++i)

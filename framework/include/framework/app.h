@@ -104,16 +104,22 @@ public:
 
     // Sends an event to every page and in-process listener.
     void emit(std::string_view event, const nlohmann::json& payload);
+    // The same with a payload already written as JSON text, which pages receive exactly as
+    // written (key order included); listeners get it parsed.
+    void emit_json_text(std::string_view event, std::string payload_json);
     using Listener = std::function<void(const nlohmann::json&)>;
     std::uint64_t listen(std::string event, Listener listener);
     void unlisten(std::uint64_t id);
 
-    // Ends the event loop with this status; safe from any thread.
-    void exit(int status);
+    // Ends the event loop with this status; safe from any thread. False when the loop no longer
+    // takes requests (it has ended, or is ending).
+    bool exit(int status);
 
     AppImpl& impl() const { return impl_; }
 
 private:
+    void notify_listeners(std::string_view event, const nlohmann::json& payload);
+    void deliver_to_pages(std::string_view event, const std::string& payload_json);
     bool manage_any(std::type_index type, std::shared_ptr<void> value);
     std::shared_ptr<void> state_any(std::type_index type) const;
     AppImpl& impl_;

@@ -33,6 +33,12 @@ std::expected<pid_t, std::string> spawn(std::span<const std::string> argv, Child
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
     }
+    std::string program_path;
+    if (options.program_fd >= 0) {
+        program_path = "/proc/self/fd/" + std::to_string(options.program_fd);
+        // A dup2 onto itself clears close-on-exec in the child only.
+        posix_spawn_file_actions_adddup2(&actions, options.program_fd, options.program_fd);
+    }
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
     // The shell may block signals on some threads; a child starts with none blocked.
@@ -42,7 +48,9 @@ std::expected<pid_t, std::string> spawn(std::span<const std::string> argv, Child
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK);
 
     pid_t pid = -1;
-    int rc = posix_spawnp(&pid, args[0], &actions, &attr, args.data(), environ);
+    int rc = program_path.empty()
+                 ? posix_spawnp(&pid, args[0], &actions, &attr, args.data(), environ)
+                 : posix_spawn(&pid, program_path.c_str(), &actions, &attr, args.data(), environ);
     posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0)

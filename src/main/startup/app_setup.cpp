@@ -2,6 +2,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include "commands/update_slot.h"
 #include "shell_scripts.h"
 #include "signin/signout_watch.h"
 #include "signin/start_handoff.h"
@@ -23,6 +24,8 @@ bool begins_with_http(std::string_view address) {
 } // namespace
 
 std::expected<void, std::string> app_setup(framework::App& app, SetupState state) {
+    app.manage(std::make_shared<UpdateSlot>());
+
     const std::string& start = state.start_address;
     // Before the window exists: a shared sign-in of another application makes the window load
     // the hand-off address first, while the page still learns the start address.

@@ -32,6 +32,16 @@ bool is_valid_utf8(std::string_view text) {
     return true;
 }
 
+std::string valid_utf8_or_replaced(std::string_view text) {
+    if (is_valid_utf8(text))
+        return std::string(text);
+    // ICU's reader turns each ill-formed sequence into one U+FFFD.
+    std::string out;
+    icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())))
+        .toUTF8String(out);
+    return out;
+}
+
 std::string_view first_scalar_values(std::string_view text, std::size_t count) {
     // Every scalar value starts with exactly one byte that is not a continuation byte.
     std::size_t seen = 0;

@@ -11,6 +11,9 @@ namespace kelvo {
 
 bool is_valid_utf8(std::string_view text);
 
+// The text with every ill-formed UTF-8 sequence replaced by U+FFFD.
+std::string valid_utf8_or_replaced(std::string_view text);
+
 using signin::trim_unicode_space;
 
 // The first `count` Unicode scalar values of `text` (all of it when shorter). The input must be

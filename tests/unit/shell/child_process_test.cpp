@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -85,6 +86,29 @@ TEST(ChildProcess, ReleasedChildrenAreReapedWithoutWaiting) {
         zombies = zombie_children();
     }
     EXPECT_EQ(zombies, 0);
+}
+
+TEST(ChildProcess, ProgramFromADescriptorRunsWhatWasOpenedNotWhatThePathNowNames) {
+    auto script = scratch("installer.appimage");
+    auto mark = scratch("ran.txt");
+    std::ofstream(script) << "#!/bin/sh\nprintf 'opened %s' \"$1\" > '" << mark.string() << "'\n";
+    fs::permissions(script, fs::perms::owner_read | fs::perms::owner_exec);
+    int fd = ::open(script.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    // The path now names another program; the descriptor still holds the first.
+    auto other = scratch("other");
+    std::ofstream(other) << "#!/bin/sh\necho swapped > '" << mark.string() << "'\n";
+    fs::permissions(other, fs::perms::owner_all);
+    fs::rename(other, script);
+
+    std::vector<std::string> argv = {script.string(), "x"};
+    auto status = kelvo::run_child(argv, {.program_fd = fd});
+    ::close(fd);
+    ASSERT_TRUE(status) << status.error();
+    EXPECT_EQ(*status, 0);
+    std::ifstream in(mark);
+    std::string seen((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(seen, "opened x");
 }
 
 } // namespace

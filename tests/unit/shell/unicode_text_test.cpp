@@ -26,4 +26,11 @@ TEST(FirstScalarValues, CutsAfterWholeCharacters) {
         EXPECT_EQ(kelvo::first_scalar_values(row.text, row.count), row.expected) << row.name;
 }
 
+// Paths answered to pages come from $TMPDIR, which may hold any bytes.
+TEST(ValidUtf8OrReplaced, EachIllFormedSequenceBecomesOneReplacementCharacter) {
+    EXPECT_EQ(kelvo::valid_utf8_or_replaced("/tmp/\xFFx\xC3/kelvo.deb"),
+              "/tmp/\uFFFDx\uFFFD/kelvo.deb");
+    EXPECT_EQ(kelvo::valid_utf8_or_replaced("/tmp/د/kelvo.deb"), "/tmp/د/kelvo.deb");
+}
+
 } // namespace
