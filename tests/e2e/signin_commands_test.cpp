@@ -72,9 +72,8 @@ TEST(SigninCommands, EveryStepFailsWithItsWordAndOneLineAndTheRecordStaysWhole) 
         {share(t1), "ok true", "adopt: shared record written"},
         {share(t1), "error refused", "adopt: refused"}, // a ticket is redeemed once
         {state, R"(ok {"signed_in":true})", ""},
+        // Last: this app's own watcher reloads the page soon after a plain sign-out.
         {forget, "ok true", "forget: record removed"},
-        {forget, "ok false", "forget: no record"},
-        {state, R"(ok {"signed_in":false})", ""},
     };
     // Another process holds the lock: every worker gives up, the state query does not lock.
     const std::vector<Row> locked_rows = {
@@ -124,7 +123,7 @@ TEST(SigninCommands, EveryStepFailsWithItsWordAndOneLineAndTheRecordStaysWhole) 
     // which the server's parser drops.
     EXPECT_EQ(tickets[6].header("Authorization"), "Bearer  access-with-spaces");
     auto logouts = requests.for_path(standin::logout_path);
-    ASSERT_EQ(logouts.size(), 1u) << "no logout without a record";
+    ASSERT_EQ(logouts.size(), 1u);
     EXPECT_EQ(json::parse(logouts[0].body)["everywhere"], true);
     EXPECT_FALSE(stored_record());
     const long long last_marker = marker(d);
@@ -135,27 +134,36 @@ TEST(SigninCommands, EveryStepFailsWithItsWordAndOneLineAndTheRecordStaysWhole) 
     for (const auto* rows : {&service_rows, &locked_rows, &record_rows})
         for (const auto& line : lines_of(*rows))
             lines.push_back(line);
-    // This app's own watcher then acts on the markers of the plain sign-outs (once per marker it
-    // sees, so once or twice).
-    auto seen = wait_for_lines(run, lines.size() + 1);
-    ASSERT_GT(seen.size(), lines.size());
-    EXPECT_EQ(std::vector<std::string>(seen.begin(), seen.begin() + lines.size()), lines);
-    for (std::size_t i = lines.size(); i < seen.size(); ++i)
-        EXPECT_EQ(seen[i], std::string(kelvo::signin::msg_signed_out_elsewhere));
+    // This app's own watcher then acts on the marker of the plain sign-out.
+    lines.push_back(std::string(kelvo::signin::msg_signed_out_elsewhere));
+    EXPECT_EQ(wait_for_lines(run, lines.size()), lines);
 }
 
 // Two sign-outs in a row: the second marker is greater, however close they come.
-TEST(SigninCommands, EverySignOutWritesAGreaterMarker) {
+TEST(SigninCommands, ASignOutWithNoRecordStillWritesAGreaterMarker) {
     Desk d = desk();
     std::filesystem::create_directories(d.dir);
     const long long future = 4'000'000'000'000LL; // a marker far ahead of the clock
     std::ofstream(d.dir / "signed-out-at") << "  " << future << "\r\n";
-    const json forget = call("kelvo_signin_forget");
-    auto run =
-        e2e::start_shell(*d.platform, {steps_page("m", json::array({forget, forget}))}, d.env());
+    auto run = e2e::start_shell(
+        *d.platform,
+        {steps_page("m", json::array({call("kelvo_signin_state"), call("kelvo_signin_forget")}))},
+        d.env());
     auto posts = e2e::reports(*d.platform, "m", 3);
     ASSERT_EQ(posts.size(), 3u) << what_happened(d, run);
+    EXPECT_EQ(outcome_text(posts[1]), R"(ok {"signed_in":false})");
     EXPECT_EQ(outcome_text(posts[2]), "ok false");
+    EXPECT_EQ(marker_text(d), std::to_string(future + 1) + "\n");
+    EXPECT_TRUE(d.platform->server().requests().for_path(standin::logout_path).empty());
+    EXPECT_EQ(wait_for_lines(run, 3),
+              (std::vector<std::string>{"start: own sign-in (no-record)", "forget: no record",
+                                        std::string(kelvo::signin::msg_signed_out_elsewhere)}));
+
+    // The next sign-out, from the command line this time, goes one higher again.
+    auto cli = harness::ShellRun::start(
+        *d.platform, {.args = {"--kelvo-signout"}, .env = d.env(), .unset_env = {"DISPLAY"}});
+    ASSERT_TRUE(cli) << cli.error();
+    ASSERT_TRUE(cli->wait(30s));
     EXPECT_EQ(marker_text(d), std::to_string(future + 2) + "\n");
 }
 
