@@ -1,11 +1,11 @@
 #include "weburl/url_pattern.h"
 
 #include <charconv>
-#include <unicode/utf8.h>
 
 #include "url_pattern_canonicalize.h"
 #include "url_pattern_component.h"
 #include "url_pattern_constructor_string.h"
+#include "utf8.h"
 
 namespace weburl {
 
@@ -23,19 +23,6 @@ struct UrlPattern::Compiled {
 };
 
 namespace {
-
-bool is_valid_utf8(std::string_view s) {
-    int32_t i = 0;
-    const auto length = static_cast<int32_t>(s.size());
-    while (i < length) {
-        UChar32 c = 0;
-        U8_NEXT(s.data(), i, length, c);
-        if (c < 0) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // A hostname pattern is read as an IPv6 address when it starts with "[", possibly inside a
 // group or escaped.
@@ -65,7 +52,7 @@ UrlPattern& UrlPattern::operator=(UrlPattern&&) noexcept = default;
 UrlPattern::~UrlPattern() = default;
 
 std::expected<UrlPattern, std::string> UrlPattern::create(std::string_view constructor_string) {
-    if (!is_valid_utf8(constructor_string)) {
+    if (!detail::is_valid_utf8(constructor_string)) {
         return std::unexpected(std::string("invalid URL pattern: not valid UTF-8"));
     }
     auto fail = [&](const std::string& why) {

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <glib.h>
 #include <pthread.h>
 #include <string>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "startup/signin_modes.h"
 #include "startup/signin_switches.h"
 #include "startup/window_title.h"
+#include "text/unicode_text.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ std::vector<std::string> read_arguments(int argc, char** argv) {
     std::vector<std::string> args;
     args.reserve(argc);
     for (int i = 0; i < argc; ++i) {
-        if (!g_utf8_validate(argv[i], -1, nullptr))
+        if (!kelvo::is_valid_utf8(argv[i]))
             fail("kelvo-banking: argument " + std::to_string(i) + " is not valid UTF-8");
         args.emplace_back(argv[i]);
     }
