@@ -133,7 +133,8 @@ int run(const Options& options) {
     shell.executable = options.shell;
     shell.env = bus->environment();
     shell.env.emplace_back("WEBSHELL_TRACE_LOADS", "1");
-    const std::string needle = "webshell: main loaded " + panel + "\n";
+    // The load trace names an address without its query.
+    const std::string needle = "webshell: main loaded " + panel.substr(0, panel.find('?')) + "\n";
 
     std::printf("signin start: %s\n  shell %s\n%d warm-up round(s), %d measured rounds\n\n",
                 panel.c_str(), options.shell.c_str(), options.warmup, options.rounds);

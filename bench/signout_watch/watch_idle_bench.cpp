@@ -67,7 +67,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "watch_idle_bench: %s\n", platform.error().c_str());
         return 1;
     }
-    const std::string needle = "webshell: main loaded " + kelvo::panel_url() + "\n";
+    // The load trace names an address without its query.
+    const std::string panel = kelvo::panel_url();
+    const std::string needle = "webshell: main loaded " + panel.substr(0, panel.find('?')) + "\n";
     auto start = [&](const char* sharing) {
         harness::RunOptions options;
         options.executable = shell;
