@@ -10,6 +10,7 @@
 
 #include <curl/curl.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <csignal>
 #include <fstream>
@@ -202,13 +203,71 @@ TEST_F(StandinTest, ScriptedRepliesAnswerInOrderThenTheStandingOne) {
     EXPECT_FALSE(seen[0].has_header("REMOTE_ADDR"));
 }
 
-TEST_F(StandinTest, UnscriptedSigninPathsSayWhyTheyFail) {
-    for (const char* path : {standin::client_session_path, standin::ticket_path,
-                             standin::refresh_path, standin::logout_path}) {
-        auto reply = call("POST", path, "{}");
-        EXPECT_EQ(reply.status, 501) << path;
-        EXPECT_NE(reply.body.find("no scripted reply"), std::string::npos) << path;
+// The sign-in service plays the real exchange: tickets for live access tokens, each redeemed
+// once; refresh tokens rotated, the old one dead; logout revokes; the session address sets the
+// page's cookie and stays on this host.
+TEST_F(StandinTest, UnscriptedSigninPathsPlayTheRealExchange) {
+    auto& service = platform->server().signin();
+    auto page = service.sign_in("user-7");
+    auto json_of = [](const HttpReply& r) { return nlohmann::json::parse(r.body, nullptr, false); };
+
+    EXPECT_EQ(call("POST", standin::ticket_path, "{}", {"Authorization: Bearer nope"}).status, 401);
+    EXPECT_EQ(call("POST", standin::ticket_path, "{}").status, 401);
+    auto minted = call("POST", standin::ticket_path, R"({"panel":"rilo-desktop"})",
+                       {"Authorization: Bearer " + page.access_token});
+    ASSERT_EQ(minted.status, 200) << minted.body;
+    const std::string ticket = json_of(minted).value("ticket", "");
+    ASSERT_GE(ticket.size(), 16u);
+
+    const std::string redeem_body = nlohmann::json{{"ticket", ticket}}.dump();
+    auto redeemed = call("POST", standin::client_session_path, redeem_body);
+    ASSERT_EQ(redeemed.status, 200) << redeemed.body;
+    auto session = json_of(redeemed);
+    EXPECT_EQ(session["user"]["id"], "user-7");
+    const std::string desktop_refresh = session.value("refreshToken", "");
+    EXPECT_TRUE(service.refresh_token_live(desktop_refresh));
+    EXPECT_EQ(call("POST", standin::client_session_path, redeem_body).status, 401)
+        << "a ticket is redeemed once";
+
+    const std::string refresh_body = nlohmann::json{{"refreshToken", desktop_refresh}}.dump();
+    auto rotated = call("POST", standin::refresh_path, refresh_body);
+    ASSERT_EQ(rotated.status, 200) << rotated.body;
+    const std::string next_refresh = json_of(rotated).value("refreshToken", "");
+    EXPECT_NE(next_refresh, desktop_refresh);
+    EXPECT_TRUE(service.access_token_live(json_of(rotated).value("token", "")));
+    EXPECT_EQ(call("POST", standin::refresh_path, refresh_body).status, 401)
+        << "the old refresh token is dead after rotation";
+
+    auto logout = nlohmann::json{{"everywhere", true}, {"refreshToken", next_refresh}}.dump();
+    EXPECT_EQ(call("POST", standin::logout_path, logout).status, 204);
+    EXPECT_FALSE(service.refresh_token_live(next_refresh));
+
+    // The hand-off address: a cookie and a redirect to the path on this host, never elsewhere.
+    struct Row {
+        std::string next;
+        std::string location;
+    };
+    for (const Row& row : {Row{"%2Fapp%2Fbanking%3Fx%3D1", "/app/banking?x=1"},
+                           Row{"%2F%2Fevil.example.test%2Fx", "/"},
+                           Row{"https%3A%2F%2Fevil.example.test%2F", "/"}}) {
+        const std::string t = service.mint_ticket_for("user-7");
+        auto handed =
+            call("GET", std::string(standin::session_path) + "?ticket=" + t + "&next=" + row.next);
+        EXPECT_EQ(handed.status, 302) << row.next;
+        EXPECT_NE(handed.headers.find("Location: " + row.location + "\r\n"), std::string::npos)
+            << row.next << "\n"
+            << handed.headers;
+        auto cookie_at = handed.headers.find("Set-Cookie: kv_session=");
+        ASSERT_NE(cookie_at, std::string::npos) << handed.headers;
+        std::string cookie = handed.headers.substr(cookie_at + 12);
+        cookie = cookie.substr(0, cookie.find(';'));
+        auto me = call("GET", standin::me_path, "", {"Cookie: " + cookie});
+        EXPECT_EQ(me.status, 200);
+        EXPECT_EQ(json_of(me)["user"]["id"], "user-7");
+        auto again = call("GET", std::string(standin::session_path) + "?ticket=" + t + "&next=%2F");
+        EXPECT_EQ(again.headers.find("Set-Cookie"), std::string::npos) << "the ticket is spent";
     }
+    EXPECT_EQ(call("GET", standin::me_path).status, 401);
 }
 
 TEST_F(StandinTest, HeldBackRepliesOutlastAClientTimeLimitAndStopCutsThemShort) {

@@ -4,6 +4,9 @@
 
 #include "commands/update_slot.h"
 #include "shell_scripts.h"
+#include "signin/signout_watch.h"
+#include "signin/start_handoff.h"
+#include "signin/switch.h"
 #include "startup/boot_language.h"
 #include "startup/main_init_script.h"
 #include "startup/main_window.h"
@@ -24,7 +27,9 @@ std::expected<void, std::string> app_setup(framework::App& app, SetupState state
     app.manage(std::make_shared<UpdateSlot>());
 
     const std::string& start = state.start_address;
-    std::string to_load = start;
+    // Before the window exists: a shared sign-in of another application makes the window load
+    // the hand-off address first, while the page still learns the start address.
+    std::string to_load = signin::prepare_start_handoff(start);
 
     framework::WindowConfig config;
     config.label = std::string(main_window_label);
@@ -56,6 +61,11 @@ std::expected<void, std::string> app_setup(framework::App& app, SetupState state
         if (auto ok = install_permission_handler(*window, permission_host(start)); !ok)
             return ok;
     }
+    // The switch is read again: another application's sign-out clears this one only when it
+    // shares the sign-in.
+    if (signin::shared_signin_enabled())
+        if (auto watching = signin::start_signout_watch(*window, start); !watching)
+            return watching;
     return {};
 }
 

@@ -13,6 +13,7 @@
 #include "startup/app_context.h"
 #include "startup/app_setup.h"
 #include "startup/panel_url.h"
+#include "startup/signin_modes.h"
 #include "startup/signin_switches.h"
 #include "startup/window_title.h"
 #include "text/unicode_text.h"
@@ -71,12 +72,9 @@ namespace kelvo {
 int shell_main(int argc, char** argv, ExtraSetup extra) {
     const std::vector<std::string> args = read_arguments(argc, argv);
 
-    auto mode = kelvo::find_signin_mode(args);
-    if (mode) {
-        std::fprintf(stderr,
-                     "kelvo-banking: the command-line sign-in modes are not available yet\n");
-        return 2;
-    }
+    // Before anything of the windowed run: these modes need no display.
+    if (auto mode = kelvo::find_signin_mode(args))
+        return kelvo::run_signin_mode(*mode);
 
     for (const char* name : {"WEBKIT_DISABLE_DMABUF_RENDERER", "WEBKIT_DISABLE_COMPOSITING_MODE"})
         if (!std::getenv(name))

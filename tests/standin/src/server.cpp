@@ -147,6 +147,7 @@ struct Server::Impl {
     ResultsStore results;
     RequestLog requests;
     ReplyScript replies;
+    SigninService signin;
 
     std::mutex routes_mutex;
     std::map<std::pair<std::string, std::string>, Handler> routes;
@@ -186,10 +187,15 @@ Reply Server::Impl::answer(const Request& request) {
         return handler(request);
     if (auto scripted = replies.next(request.path))
         return *scripted;
-    for (const char* path : {client_session_path, ticket_path, refresh_path, logout_path})
-        if (request.path == path)
-            return Reply{.status = 501,
-                         .body = R"({"error":"no scripted reply for )" + request.path + R"("})"};
+    // A fixture the test serves at a sign-in path (a page at the hand-off address, say) wins.
+    bool aliased = false;
+    {
+        std::lock_guard lock(routes_mutex);
+        aliased = fixture_paths.contains(request.path);
+    }
+    if (!aliased)
+        if (auto exchanged = signin.answer(request))
+            return *exchanged;
     return builtin(request);
 }
 
@@ -313,6 +319,9 @@ void Server::Impl::configure(httplib::Server& http, const char* scheme) {
     http.new_task_queue = [] { return new httplib::ThreadPool(worker_threads); };
     // Short enough that stopping never waits long on an idle kept-alive connection.
     http.set_keep_alive_timeout(2);
+    // A reply goes out in more than one write; without this, the second waits for the client's
+    // delayed acknowledgement (some 40 ms on loopback), which the platform does not do.
+    http.set_tcp_nodelay(true);
     http.set_keep_alive_max_count(1000);
 
     auto handle = [this](const httplib::Request& req, httplib::Response& res) {
@@ -478,6 +487,9 @@ RequestLog& Server::requests() {
 }
 ReplyScript& Server::replies() {
     return impl_->replies;
+}
+SigninService& Server::signin() {
+    return impl_->signin;
 }
 
 void Server::route(const std::string& method, const std::string& path, Handler handler) {

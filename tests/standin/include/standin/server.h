@@ -4,7 +4,8 @@
 // (plain HTTP, or HTTPS on another port) serve the very same routes.
 //
 // Built-in routes (a handler of the test's own for the same method and path comes first, then a
-// scripted reply for the path, then these):
+// scripted reply for the path, then a fixture served at that path, then the sign-in service of
+// signin_service.h, then these):
 //   GET  /app/banking           the panel fixture (panel.html unless `serve_fixture` says other)
 //   GET  /fixtures/<file>       any file of the fixtures directory
 //   POST /__results/<key>       stores the body under key (several posts per key are kept)
@@ -19,6 +20,7 @@
 #include "standin/reply_script.h"
 #include "standin/request_log.h"
 #include "standin/results_store.h"
+#include "standin/signin_service.h"
 
 #include <expected>
 #include <filesystem>
@@ -28,8 +30,7 @@
 
 namespace standin {
 
-// The four sign-in service paths; unscripted, each answers 501 so a test that forgot to script
-// one sees why.
+// The four sign-in service paths; unscripted, the stand-in's own sign-in service answers them.
 inline constexpr const char* client_session_path = "/api/sso/client-session";
 inline constexpr const char* ticket_path = "/api/sso/ticket";
 inline constexpr const char* refresh_path = "/api/auth/refresh";
@@ -79,6 +80,7 @@ public:
     ResultsStore& results();
     RequestLog& requests();
     ReplyScript& replies();
+    SigninService& signin();
 
     // A handler of the test's own for exactly `method` and `path` (no query); may be set while
     // serving.
