@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
 #include "driver_support.h"
+#include "harness/process_tree.h"
 #include "start_support.h"
 
 namespace {
@@ -19,18 +19,8 @@ namespace fs = std::filesystem;
 // The argument vectors of the processes whose parent is `parent`.
 std::vector<std::vector<std::string>> children_of(pid_t parent) {
     std::vector<std::vector<std::string>> out;
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        std::ifstream stat(entry.path() / "stat");
-        std::string line;
-        if (!std::getline(stat, line))
-            continue;
-        auto close = line.rfind(')');
-        int ppid = 0;
-        char state = 0;
-        if (close == std::string::npos ||
-            std::sscanf(line.c_str() + close + 1, " %c %d", &state, &ppid) != 2 || ppid != parent)
-            continue;
-        std::ifstream cmdline(entry.path() / "cmdline");
+    for (const auto& child : harness::children_of(parent)) {
+        std::ifstream cmdline("/proc/" + std::to_string(child.pid) + "/cmdline");
         std::vector<std::string> argv;
         for (std::string arg; std::getline(cmdline, arg, '\0');)
             argv.push_back(arg);

@@ -9,9 +9,12 @@
 #include <string_view>
 #include <sys/stat.h>
 
-#include "commands/unique_fd.h"
+#include "signin/store/unique_fd.h"
 
 namespace kelvo {
+
+// One owned-descriptor type for the whole program: the sign-in store's.
+using signin::UniqueFd;
 
 struct DownloadDir {
     UniqueFd fd;
