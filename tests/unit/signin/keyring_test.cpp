@@ -5,6 +5,7 @@
 
 #include <glib_handles/handles.h>
 #include <harness/child_process.h>
+#include <harness/session_bus.h>
 
 #include <atomic>
 #include <map>
@@ -264,33 +265,10 @@ void expect_every_operation_fails(const std::vector<std::string>& lines) {
 
 TEST(KeyringWithoutService, ABusWithNoSecretServiceGivesErrors) {
     const auto scratch = scratch_dir();
-    // A session bus of its own that knows no services at all, so nothing can be started on it.
-    const auto config = scratch.path() / "bus.conf";
-    write_file(config,
-               R"(<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:dir=)" +
-                   scratch.path().string() + R"(</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-)");
-    std::filesystem::create_directory(scratch.path() / "bus");
-    auto bus = harness::ChildProcess::spawn({
-        .executable = "dbus-daemon",
-        .args = {"--config-file=" + config.string(), "--nofork", "--print-address=1"},
-        .output_dir = scratch.path() / "bus",
-    });
+    // A session bus of its own with no keyring on it; it activates nothing by itself.
+    auto bus = harness::SessionBus::start(harness::SessionBus::Keyring::none);
     ASSERT_TRUE(bus) << bus.error();
-    ASSERT_TRUE(bus->wait_for_stdout("\n", std::chrono::seconds(30))) << bus->stderr_text();
-    std::string address = bus->stdout_text();
-    address.erase(address.find('\n'));
+    const std::string address = bus->address();
 
     std::filesystem::create_directory(scratch.path() / "probe");
     expect_every_operation_fails(probe(address, scratch.path() / "probe"));
