@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "flags.h"
 #include "harness/paths.h"
 #include "harness/shell_run.h"
 #include "harness/test_platform.h"
@@ -57,30 +58,16 @@ struct Options {
 
 std::optional<Options> parse_options(int argc, char** argv) {
     Options out;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (i + 1 >= argc)
-            return std::nullopt;
-        const char* value = argv[++i];
-        if (arg == "--rounds")
-            out.rounds = std::atoi(value);
-        else if (arg == "--calls")
-            out.calls = std::atoi(value);
-        else if (arg == "--mib-calls")
-            out.mib_calls = std::atoi(value);
-        else if (arg == "--flood")
-            out.flood = std::atoi(value);
-        else if (arg == "--batches")
-            out.batches = std::atoi(value);
-        else if (arg == "--warmup")
-            out.warmup = std::atoi(value);
-        else if (arg == "--shell")
-            out.shell = value;
-        else if (arg == "--bare")
-            out.bare = value;
-        else
-            return std::nullopt;
-    }
+    if (!bench::parse_flags(argc, argv,
+                            {{"--rounds", &out.rounds},
+                             {"--calls", &out.calls},
+                             {"--mib-calls", &out.mib_calls},
+                             {"--flood", &out.flood},
+                             {"--batches", &out.batches},
+                             {"--warmup", &out.warmup},
+                             {"--shell", &out.shell},
+                             {"--bare", &out.bare}}))
+        return std::nullopt;
     if (out.rounds < 1 || out.calls < 1 || out.mib_calls < 1 || out.flood < 1 || out.batches < 1 ||
         out.warmup < 0 || out.shell.empty())
         return std::nullopt;

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "flags.h"
 #include "harness/paths.h"
 #include "harness/session_bus.h"
 #include "harness/shell_run.h"
@@ -42,18 +43,11 @@ struct Options {
 
 std::optional<Options> parse_options(int argc, char** argv) {
     Options out;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string arg = argv[i];
-        if (arg == "--rounds")
-            out.rounds = std::atoi(argv[i + 1]);
-        else if (arg == "--warmup")
-            out.warmup = std::atoi(argv[i + 1]);
-        else if (arg == "--shell")
-            out.shell = argv[i + 1];
-        else
-            return std::nullopt;
-    }
-    if (argc % 2 == 0 || out.rounds < 1 || out.warmup < 0)
+    if (!bench::parse_flags(
+            argc, argv,
+            {{"--rounds", &out.rounds}, {"--warmup", &out.warmup}, {"--shell", &out.shell}}))
+        return std::nullopt;
+    if (out.rounds < 1 || out.warmup < 0)
         return std::nullopt;
     return out;
 }

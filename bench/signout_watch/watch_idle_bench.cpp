@@ -17,6 +17,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "flags.h"
 #include "harness/paths.h"
 #include "harness/shell_run.h"
 #include "harness/test_platform.h"
@@ -51,16 +52,9 @@ std::optional<double> cpu_ms(pid_t pid) {
 int main(int argc, char** argv) {
     int seconds = 60;
     std::string shell = harness::default_shell_binary().string();
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string arg = argv[i];
-        if (arg == "--seconds")
-            seconds = std::atoi(argv[i + 1]);
-        else if (arg == "--shell")
-            shell = argv[i + 1];
-        else {
-            std::fprintf(stderr, "usage: watch_idle_bench [--seconds N] [--shell PATH]\n");
-            return 2;
-        }
+    if (!bench::parse_flags(argc, argv, {{"--seconds", &seconds}, {"--shell", &shell}})) {
+        std::fprintf(stderr, "usage: watch_idle_bench [--seconds N] [--shell PATH]\n");
+        return 2;
     }
     auto platform = harness::TestPlatform::start();
     if (!platform) {

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "flags.h"
 #include "harness/paths.h"
 #include "harness/shell_run.h"
 #include "harness/test_platform.h"
@@ -76,24 +77,13 @@ struct Series {
 
 std::optional<Options> parse_options(int argc, char** argv) {
     Options out;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (i + 1 >= argc)
-            return std::nullopt;
-        const char* value = argv[++i];
-        if (arg == "--rounds")
-            out.rounds = std::atoi(value);
-        else if (arg == "--warmup")
-            out.warmup = std::atoi(value);
-        else if (arg == "--settle-ms")
-            out.settle_ms = std::atoi(value);
-        else if (arg == "--shell")
-            out.shell = value;
-        else if (arg == "--bare")
-            out.bare = value;
-        else
-            return std::nullopt;
-    }
+    if (!bench::parse_flags(argc, argv,
+                            {{"--rounds", &out.rounds},
+                             {"--warmup", &out.warmup},
+                             {"--settle-ms", &out.settle_ms},
+                             {"--shell", &out.shell},
+                             {"--bare", &out.bare}}))
+        return std::nullopt;
     if (out.rounds < 1 || out.warmup < 0 || out.settle_ms < 0 || out.shell.empty())
         return std::nullopt;
     return out;

@@ -24,6 +24,7 @@
 
 #include "allocation_count.h"
 #include "commands/download_dir.h"
+#include "flags.h"
 #include "harness/paths.h"
 #include "harness/shell_run.h"
 #include "harness/temp_dir.h"
@@ -44,22 +45,12 @@ struct Options {
 
 std::optional<Options> parse_options(int argc, char** argv) {
     Options out;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (i + 1 >= argc)
-            return std::nullopt;
-        const char* value = argv[++i];
-        if (arg == "--pieces")
-            out.pieces = std::atoi(value);
-        else if (arg == "--piece")
-            out.piece = std::atoi(value);
-        else if (arg == "--rounds")
-            out.rounds = std::atoi(value);
-        else if (arg == "--shell")
-            out.shell = value;
-        else
-            return std::nullopt;
-    }
+    if (!bench::parse_flags(argc, argv,
+                            {{"--pieces", &out.pieces},
+                             {"--piece", &out.piece},
+                             {"--rounds", &out.rounds},
+                             {"--shell", &out.shell}}))
+        return std::nullopt;
     if (out.pieces < 1 || out.piece < 1 || out.rounds < 1)
         return std::nullopt;
     return out;
