@@ -1,7 +1,5 @@
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
-#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "commands/child_process.h"
+#include "harness/process_tree.h"
 
 namespace {
 
@@ -21,21 +20,8 @@ namespace fs = std::filesystem;
 // Our own children that have ended but were never waited for.
 int zombie_children() {
     int zombies = 0;
-    for (const auto& entry : fs::directory_iterator("/proc")) {
-        std::ifstream stat(entry.path() / "stat");
-        std::string line;
-        if (!std::getline(stat, line))
-            continue;
-        // pid (comm) state ppid ...: the name may hold spaces, so read after its last ')'.
-        auto close = line.rfind(')');
-        if (close == std::string::npos)
-            continue;
-        char state = 0;
-        int ppid = 0;
-        if (std::sscanf(line.c_str() + close + 1, " %c %d", &state, &ppid) == 2 && state == 'Z' &&
-            ppid == getpid())
-            ++zombies;
-    }
+    for (const auto& child : harness::children_of(getpid()))
+        zombies += child.state == 'Z';
     return zombies;
 }
 
